@@ -1,7 +1,6 @@
-// Root of the widget tree: turns logical mouse and keyboard input into calls
-// on widgets, tracks hover, capture, focus and modality, runs the update walk
-// and draws the dirty widgets. Needs WidgetHost (may be null) and Graphics;
-// owns neither the host, the screen image nor the widgets.
+// Root of the widget tree: dispatches logical mouse and keyboard input, tracks
+// hover, capture, focus and modality, runs the update walk and draws what is
+// dirty. Needs WidgetHost (may be null); owns no host, image or widget.
 #pragma once
 
 #include <array>

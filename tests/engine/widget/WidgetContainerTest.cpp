@@ -36,7 +36,7 @@ TEST_F(WidgetContainerTest, AddChildKeepsZOrderAndInsertionOrder)
     }
 }
 
-TEST_F(WidgetContainerTest, ReorderingRespectsZOrder)
+TEST_F(WidgetContainerTest, ReorderingKeepsZOrder)
 {
     enum Op { Raise, Lower, Below, Above };
     struct Case {

@@ -84,6 +84,10 @@ TEST_F(WidgetManagerTest, HidingAWidgetRedrawsWhatLayUnderIt)
     top.SetVisible(true);
     EXPECT_EQ(Draw(), (Lines{"Begin", "top.Draw", "End"}));
     EXPECT_EQ(Pixel(20, 20), Blue);
+
+    manager.RemoveChild(&top);
+    EXPECT_EQ(Draw(), (Lines{"Begin", "a.Draw", "End"}));
+    EXPECT_EQ(Pixel(20, 20), Red);
 }
 
 TEST_F(WidgetManagerTest, RedrawGoesDownOnlyToTheFirstCoveringOpaqueWidget)
@@ -713,6 +717,53 @@ TEST_F(WidgetManagerTest, ModalWidgetKeepsItsOwnHoverAndWidgetsAboveIt)
     EXPECT_EQ(manager.overWidget, &dialog);
     EXPECT_EQ(manager.GetWidgetAt(65, 5, nullptr, nullptr), &tooltip);
     manager.RemoveModal(&dialog);
+}
+
+TEST_F(WidgetManagerTest, NestedModalWidgetBlocksEverythingBeforeIt)
+{
+    struct Case {
+        const char* what;
+        bool panelVisible;
+        Point point;
+        const char* expected; // null: nothing
+    };
+    const Case cases[] = {
+        {"field at the root below the panel", true, {5, 5}, nullptr},
+        {"sibling before the dialog in the panel", true, {45, 5}, nullptr},
+        {"the dialog", true, {65, 5}, "dialog"},
+        {"sibling after the dialog", true, {85, 5}, "after"},
+        {"hidden panel still blocks the field", false, {5, 5}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owned.clear();
+        Make("field", {0, 0, 100, 100});
+        RecordingWidget& panel = Make("panel", {40, 0, 60, 20});
+        Make("before", {0, 0, 10, 10}, &panel);
+        RecordingWidget& dialog = Make("dialog", {20, 0, 10, 10}, &panel);
+        Make("after", {40, 0, 10, 10}, &panel);
+        panel.mouseVisible = false;
+        panel.visible = c.panelVisible;
+        manager.AddModal(&dialog);
+        Widget* hit = manager.GetWidgetAt(c.point.x, c.point.y, nullptr, nullptr);
+        if (c.expected == nullptr)
+            EXPECT_EQ(hit, nullptr);
+        else
+            EXPECT_EQ(hit != nullptr ? static_cast<RecordingWidget*>(hit)->name : "none", c.expected);
+        manager.RemoveModal(&dialog);
+    }
+}
+
+TEST_F(WidgetManagerTest, RemovedModalWidgetNoLongerBlocks)
+{
+    RecordingWidget& field = Make("field", {0, 0, 50, 50});
+    RecordingWidget& dialog = Make("dialog", {60, 60, 30, 30});
+    manager.AddModal(&dialog);
+    manager.RemoveChild(&dialog);
+    EXPECT_EQ(manager.modalWidget, nullptr);
+    EXPECT_EQ(manager.GetWidgetAt(10, 10, nullptr, nullptr), &field);
+    manager.RemoveModal(&dialog); // its record goes as well
+    EXPECT_TRUE(manager.modalStack.empty());
 }
 
 TEST_F(WidgetManagerTest, BelowModalFlagsApplyToUpdateAndDraw)
