@@ -259,8 +259,6 @@ bool KivaAppBase::StepLoop(bool& updated)
             WindowProc(m);
             return !shuttingDown;
         });
-        if (!shuttingDown && singleInstance->PollNotification() && mainWindow != nullptr)
-            WindowProc({mainWindow->GetId(), MsgNotify, 0, 0});
         ProcessDeferredMessage();
         if (messageQueue.empty())
             loopState = LoopReady;
