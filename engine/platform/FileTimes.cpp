@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
+
 namespace Kiva {
 
 uint64_t FileTimes::FromUnix(int64_t seconds, int64_t nanoseconds)
@@ -10,6 +12,16 @@ uint64_t FileTimes::FromUnix(int64_t seconds, int64_t nanoseconds)
     if (seconds < -kEpochDifference)
         return 0;
     return uint64_t(seconds + kEpochDifference) * 10000000u + uint64_t(nanoseconds / 100);
+}
+
+std::string FileTimes::FormatUtc(uint64_t fileTime)
+{
+    time_t seconds = time_t(int64_t(fileTime / 10000000u) - kEpochDifference);
+    struct tm parts {};
+    char text[32];
+    if (::gmtime_r(&seconds, &parts) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) == 0)
+        return "?";
+    return text;
 }
 
 bool FileTimes::GetWriteTime(const std::string& path, uint64_t& fileTime)

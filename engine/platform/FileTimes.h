@@ -17,6 +17,9 @@ public:
     // times before 1601 give 0.
     static uint64_t FromUnix(int64_t seconds, int64_t nanoseconds);
 
+    // "YYYY-MM-DD HH:MM:SS" in UTC.
+    static std::string FormatUtc(uint64_t fileTime);
+
     // Reads the modification time of path; false when it cannot be read.
     static bool GetWriteTime(const std::string& path, uint64_t& fileTime);
     // Sets the access and modification time of path; false on failure.

@@ -12,6 +12,8 @@ TEST(FileTimesTest, ConvertsFromUnixTime)
     EXPECT_EQ(FileTimes::FromUnix(1, 500), 116444736010000005u);
     EXPECT_EQ(FileTimes::FromUnix(-FileTimes::kEpochDifference, 0), 0u);
     EXPECT_EQ(FileTimes::FromUnix(-FileTimes::kEpochDifference - 1, 0), 0u);
+    EXPECT_EQ(FileTimes::FormatUtc(FileTimes::FromUnix(1500000000, 0)), "2017-07-14 02:40:00");
+    EXPECT_EQ(FileTimes::FormatUtc(0), "1601-01-01 00:00:00");
 }
 
 TEST(FileTimesTest, SetThenGetGivesTheSameTime)
