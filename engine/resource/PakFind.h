@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/DirectorySearch.h"
@@ -25,7 +26,7 @@ struct PakFindData {
 // Returned by FindFirst, owned by the caller until FindEnd.
 struct PakFindHandle {
     std::unique_ptr<DirectorySearch> osSearch; // search on disk, once started
-    std::string lastName;                      // key of the last archive match
+    std::optional<std::string> lastName;       // key of the last archive match, none at first
     std::string pattern;                       // normalised, for the archive
     std::string osFolder;                      // the caller's pattern split for disk
     std::string osPattern;

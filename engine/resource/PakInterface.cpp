@@ -215,7 +215,7 @@ bool PakInterface::NextArchiveMatch(PakFindHandle* handle, PakFindData& record) 
         return false;
     std::string tail = pattern.substr(star + 1);
     bool anyTail = tail.empty() || tail == ".*";
-    auto it = handle->lastName.empty() ? directory.begin() : directory.upper_bound(handle->lastName);
+    auto it = handle->lastName ? directory.upper_bound(*handle->lastName) : directory.begin();
     for (; it != directory.end(); ++it) {
         const std::string& key = it->first;
         if (key.compare(0, star, pattern, 0, star) != 0 || key.size() < star)

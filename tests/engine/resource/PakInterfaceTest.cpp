@@ -14,6 +14,19 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// Makes folder the current folder until the end of the scope.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder) : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
 std::vector<uint8_t> MakeArchive(const std::vector<PakArchiveFormat::SourceFile>& files)
 {
     std::vector<uint8_t> archive;
@@ -300,13 +313,48 @@ TEST_F(PakInterfaceTest, FindContinuesOnDisk)
     EXPECT_EQ(attributes, (std::vector<uint32_t>{PakFindData::kDirectory}));
 
     // Archive matches first, then the disk: a pattern matching both.
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    CurrentFolder current(folder.Path());
     folder.Write("readme.txt.disk", "d");
     names = FindAll(pak, "readme*", nullptr);
-    std::filesystem::current_path(previous);
     EXPECT_EQ(names, (std::vector<std::string>{"readme.txt", "readme.txt.disk"}));
     EXPECT_EQ(FindAll(pak, folder / "nothing/*", nullptr), std::vector<std::string>{});
+}
+
+TEST_F(PakInterfaceTest, EmptyNamesEndTheSearch)
+{
+    std::string path = folder.Write("empty.pak", MakeArchive({{"", 1, Bytes("e")}, {"z", 1, Bytes("z")}}));
+    ASSERT_TRUE(pak.AddPakFile(path));
+    TempFolder empty;
+    CurrentFolder current(empty.Path());
+    std::vector<std::string> names = FindAll(pak, "*", nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"", "ball.png", "deep.png", "text.txt", "readme.txt", "z"}));
+    PakFile* file = pak.FOpen("", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pak.FGetC(file), 'e');
+    pak.FClose(file);
+}
+
+// Inputs the fuzzer found: mounting, reading and searching must end.
+TEST(PakFuzzRegressionTest, SavedInputs)
+{
+    for (const auto& item : std::filesystem::directory_iterator(KIVA_TEST_DATA_DIR "/fuzz/pak_directory")) {
+        SCOPED_TRACE(item.path().filename().string());
+        PakInterface pak;
+        ASSERT_TRUE(pak.AddPakFile(item.path().string()));
+        std::vector<PakArchiveFormat::Entry> entries;
+        std::vector<uint8_t> bytes = TempFolder::Read(item.path().string());
+        ASSERT_TRUE(PakArchiveFormat::ReadDirectory(bytes.data(), bytes.size(), entries));
+        for (const PakArchiveFormat::Entry& entry : entries) {
+            PakFile* file = pak.FOpen(entry.name, "rb");
+            ASSERT_NE(file, nullptr);
+            std::vector<char> content(entry.size + 1);
+            EXPECT_LE(pak.FRead(content.data(), 1, int(content.size()), file), int(entry.size));
+            pak.FClose(file);
+        }
+        TempFolder empty;
+        CurrentFolder current(empty.Path());
+        EXPECT_LE(FindAll(pak, "*", nullptr).size(), entries.size());
+    }
 }
 
 TEST(PakAccessTest, FirstInstanceIsRegistered)
