@@ -1,7 +1,6 @@
-// Turns an image file name into pixels: tries the known extensions in a
-// fixed order, decodes TGA, JPEG, PNG, GIF and JPEG 2000 through the file
-// layer, and merges a separate greyscale alpha file. Also writes JPEG and PNG
-// files. Needs the decoders and MemoryImage; never touches the display.
+// Turns an image file name into pixels (extension search, TGA, JPEG, PNG, GIF,
+// JPEG 2000, separate alpha files) and writes JPEG and PNG files. Needs the
+// decoders, the file layer and MemoryImage; never touches the display.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// Reads PNG files through libpng, fed from the file layer: palettes, grey,
-// low bit depths and transparency chunks expand to 8-bit ARGB; 16-bit
-// channels are reduced to 8 bits and interlaced files de-interlaced.
-// Needs libpng; never ends the process on bad data.
+// Reads PNG files through libpng from the file layer, expanded to 8-bit ARGB
+// (16-bit channels reduced, interlaced files de-interlaced). Needs libpng;
+// never ends the process or prints on bad data.
 #pragma once
 
 #include "engine/imagelib/PixelBuffer.h"

@@ -1,7 +1,6 @@
-// Lists the entries of one folder on disk whose names match a wildcard
-// pattern ("*" and "?"), without regard to case, like a desktop file search.
-// Needs only the operating system's directory calls; reads names and file
-// status, never file contents. Skips "." and "..".
+// Lists the entries of one folder whose names match a "*" / "?" pattern
+// without regard to case, skipping "." and "..". Needs only the operating
+// system's directory calls; reads names and status, never file contents.
 #pragma once
 
 #include <cstdint>

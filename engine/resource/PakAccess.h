@@ -1,7 +1,6 @@
 // Process-wide access to the file layer: the one registered PakInterface, or
-// the disk through the C library when none is registered. Every module that
-// reads data files goes through these wrappers. Registration happens before
-// other threads start; the wrappers themselves take no locks.
+// the disk through the C library when none is. Registration happens before
+// other threads start; the wrappers take no locks.
 #pragma once
 
 #include <cstdint>

@@ -76,7 +76,6 @@ std::string PakInterface::NormalizeName(const std::string& name)
 bool PakInterface::AddPakFile(const std::string& path)
 {
     auto archive = std::make_unique<PakArchive>();
-    archive->path = path;
     if (!archive->mapping.Open(DiskPath(path)))
         return false;
     std::vector<PakArchiveFormat::Entry> entries;

@@ -1,8 +1,6 @@
-// The file layer with archives: files listed in a mounted archive are read
-// from its read-only mapping, every other file from disk. Needs the archive
-// format and the platform's file mapping; never writes to an archive.
-// The first instance created registers itself for the free wrappers of
-// PakAccess.h; the directory is built before other threads read files.
+// The file layer with archives: names listed in a mounted archive read from
+// its read-only mapping, all others from disk. Needs the archive format and
+// the platform's file mapping; never writes to an archive.
 #pragma once
 
 #include <map>
@@ -16,10 +14,11 @@ namespace Kiva {
 
 // One mounted archive file.
 struct PakArchive {
-    std::string path;
     MappedFile mapping;
 };
 
+// The first instance created registers itself for the wrappers of
+// PakAccess.h; archives are added before other threads read files.
 class PakInterface : public DirectFileAccess {
 public:
     PakInterface();

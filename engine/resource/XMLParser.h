@@ -1,7 +1,6 @@
-// Pull reader for the engine's XML-like text files (the resource manifest):
-// returns one element after another with attributes and element path. Reads
-// through the file layer (PakAccess.h), so files may live in an archive.
-// Not a full XML parser: no document type, namespaces or CDATA.
+// Pull reader for the engine's XML-like text files (the resource manifest),
+// one element at a time with attributes and element path. Reads through the
+// file layer only; no document type, namespaces or CDATA.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Runs one decoder on a file through the file layer, for the decoder tests.
+// Runs one decoder on a file opened through the file layer, for the decoder
+// tests. Needs the file layer; reads only the file it is given.
 #pragma once
 
 #include <string>
