@@ -86,8 +86,10 @@ private:
         }
         --blockLeft;
         int byte = ReadByte(file);
-        if (byte < 0)
-            ended = true, blockLeft = 0;
+        if (byte < 0) {
+            ended = true;
+            blockLeft = 0;
+        }
         return byte;
     }
 
