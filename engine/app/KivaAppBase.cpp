@@ -16,6 +16,7 @@
 #include "engine/platform/SystemClock.h"
 #include "engine/platform/SystemPaths.h"
 #include "engine/platform/ThreadPriority.h"
+#include "engine/resource/PakInterface.h"
 #include "engine/widget/Widget.h"
 #include "engine/widget/WidgetManager.h"
 
@@ -70,6 +71,7 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
     std::string programPath = SystemPaths::ProgramPath();
     productVersion = GetProductVersion(programPath);
     programDirectory = programPath.empty() ? std::string(".") : SystemPaths::FolderOf(programPath);
+    pakInterface = std::make_unique<PakInterface>();
     widgetManager = std::make_unique<WidgetManager>(this);
     singleInstance = std::make_unique<SingleInstance>();
     gApp = this;
@@ -92,6 +94,7 @@ KivaAppBase::~KivaAppBase()
     }
     mainWindow.reset();
     singleInstance.reset();
+    pakInterface.reset();
     if (gApp == this)
         gApp = nullptr;
 }
@@ -127,6 +130,7 @@ void KivaAppBase::Initialize()
         notifyOnSecondInstance = false;
     if (!OnChangeDirectory(programDirectory))
         SystemPaths::ChangeDirectory(programDirectory);
+    pakInterface->AddPakFile("main.pak");
 
     if (!singleInstance->Acquire(productName + "Mutex", environment.instanceFolder))
         OnAlreadyRunning();
