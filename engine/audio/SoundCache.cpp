@@ -66,8 +66,12 @@ bool SoundCache::Write(const std::string& cachePath, const DecodedSound& sound, 
 {
     if (cachePath.empty())
         return false;
-    const std::vector<uint8_t> bytes = WavEncoder::EncodeCached(sound, sourceName, LastWriteTime(sourceName), Key);
-    std::ofstream out(cachePath, std::ios::binary | std::ios::trunc);
+    return WriteBytes(cachePath, WavEncoder::EncodeCached(sound, sourceName, LastWriteTime(sourceName), Key));
+}
+
+bool SoundCache::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

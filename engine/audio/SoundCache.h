@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/DecodedSound.h"
 
@@ -33,6 +34,8 @@ public:
     static bool IsCurrent(const DecodedSound& sound);
     // Writes the cache file for a sound decoded from sourceName; false on failure.
     static bool Write(const std::string& cachePath, const DecodedSound& sound, const std::string& sourceName);
+    // Writes bytes to a file, replacing it; false when it cannot be written.
+    static bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 private:
     std::string folder; // "<data folder>/cached/"
