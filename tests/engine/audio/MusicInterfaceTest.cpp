@@ -75,6 +75,7 @@ protected:
         Fixtures::WriteFile(folder.Path() / "short.wav", WavEncoder::EncodePlain(Fixtures::Level(1, Rate, Rate / 5, 0.5f)));
         Fixtures::WriteFile(folder.Path() / "tone.OGG", Fixtures::OggFile(2, Rate, Rate));
         Fixtures::WriteFile(folder.Path() / "song.mod", Fixtures::ModFile(4));
+        Fixtures::WriteFile(folder.Path() / "silence.mp3", Fixtures::Mp3File(200));
         if (GetParam())
             player = std::make_unique<SampleMusicInterface>(*device, files, folder / "data");
         else
@@ -213,6 +214,11 @@ TEST_P(MusicPlayerTest, TracksByIdAndFormats)
     player->PlayMusic(3, 2, false);
     EXPECT_TRUE(player->IsPlaying(3));
     EXPECT_GT(Peak(4096), 0.01f);
+    player->StopMusic(3);
+    ASSERT_TRUE(player->LoadMusic(4, Path("silence.mp3")));
+    player->PlayMusic(4, 0, false);
+    EXPECT_TRUE(player->IsPlaying(4));
+    EXPECT_EQ(Peak(4096), 0.0f);
 }
 
 TEST_P(MusicPlayerTest, TracksLoadOnAnotherThreadWhileUpdating)

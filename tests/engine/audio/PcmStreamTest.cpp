@@ -63,6 +63,19 @@ TEST(OggStreamTest, RefusesWhatIsNotOggVorbis)
     EXPECT_EQ(OggStream::Open(nullptr), nullptr);
 }
 
+TEST(Mp3StreamTest, DecodesEveryFrame)
+{
+    auto stream = Mp3Stream::Open(InMemory(Fixtures::Mp3File(20)));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Format(), (AudioFormat{2, 44100, 16}));
+    auto sound = PcmStream::DecodeAll(*stream);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->Frames(), 20 * 1152);
+    EXPECT_EQ(PeakOf(*sound), 0.0f);
+    ASSERT_TRUE(stream->SeekFrame(1152 * 5));
+    EXPECT_EQ(PcmStream::DecodeAll(*stream)->Frames(), 15 * 1152);
+}
+
 TEST(Mp3StreamTest, RefusesWhatIsNotMp3)
 {
     std::vector<uint8_t> garbage(4096);

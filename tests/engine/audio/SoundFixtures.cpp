@@ -118,6 +118,20 @@ std::vector<uint8_t> OggFile(int channels, int rate, int frames, double frequenc
     return bytes;
 }
 
+std::vector<uint8_t> Mp3File(int mp3Frames)
+{
+    // Header: sync, MPEG-1 layer III without CRC, 128 kbit/s, 44100 Hz, stereo; the
+    // zero side information and data that follow decode to silence. 417 bytes a frame.
+    std::vector<uint8_t> frame(417, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xFB;
+    frame[2] = 0x90;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < mp3Frames; ++i)
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    return bytes;
+}
+
 std::vector<uint8_t> ModFile(int orders)
 {
     constexpr int SampleLength = 64; // bytes

@@ -21,6 +21,8 @@ std::vector<uint8_t> SunFile(uint32_t encoding, uint32_t rate, uint32_t channels
                              uint32_t declaredSize);
 // An Ogg Vorbis file of a sine tone.
 std::vector<uint8_t> OggFile(int channels, int rate, int frames, double frequency = 441.0);
+// An MP3 file of silent MPEG-1 layer III frames (stereo, 44100 Hz, 1152 frames each).
+std::vector<uint8_t> Mp3File(int mp3Frames);
 // A four-channel ProTracker module playing one square-wave sample on a few orders.
 std::vector<uint8_t> ModFile(int orders);
 

@@ -151,14 +151,19 @@ TEST_F(SoundLoaderTest, SourcesAreTriedInOrder)
     EXPECT_FALSE(loader.Load("nothing"));
 }
 
-TEST_F(SoundLoaderTest, Mp3IsTriedOnlyWhenEnabled)
+TEST_F(SoundLoaderTest, Mp3IsTriedBeforeOggOnlyWhenEnabled)
 {
-    // Not a real MP3: the point is only whether the file is looked at before the Ogg one.
-    Fixtures::WriteFile(work / "m.ogg", Fixtures::OggFile(1, 22050, 500));
-    Fixtures::WriteFile(work / "m.mp3", std::vector<uint8_t>(64, 0));
+    Fixtures::WriteFile(work / "mus.ogg", Fixtures::OggFile(1, 22050, 500));
+    Fixtures::WriteFile(work / "mus.mp3", Fixtures::Mp3File(4));
+    EXPECT_EQ(loader.Load("mus")->format.sampleRate, 22050);
+    fs::remove_all(data.Path() / "cached");
     SoundLoader withMp3(files, data.Path().string(), true);
-    EXPECT_TRUE(withMp3.Load("m")); // the broken MP3 falls through to the Ogg source
-    EXPECT_TRUE(loader.Load("m"));
+    auto sound = withMp3.Load("mus");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->format, (AudioFormat{2, 44100, 16}));
+    auto cached = withMp3.ReadWav(CachePath("mus"));
+    ASSERT_TRUE(cached && cached->dependency);
+    EXPECT_EQ(cached->dependency->name, "mus.mp3");
 }
 
 } // namespace
