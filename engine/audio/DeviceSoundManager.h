@@ -1,8 +1,6 @@
-// The sound manager over an AudioDevice: decodes each sound once into a device
-// sound (through SoundLoader and its cache) and plays instances on voices that
-// share it, at most 32 at a time. Runs silent on a closed (null) device.
-// Not locked: sounds may be loaded on the loading thread, everything else runs
-// on the main thread, and an id is played only after it was loaded.
+// The sound manager over an AudioDevice: sounds decoded once (SoundLoader and
+// its cache) and played by at most 32 instances sharing them; silent on a closed device.
+// Needs the platform's AudioDevice and Clock; holds no lock.
 #pragma once
 
 #include <array>
@@ -18,6 +16,8 @@
 
 namespace Kiva {
 
+// Not locked: sounds may be loaded on the loading thread while everything else
+// runs on the main thread; an id is played only after it was loaded.
 class DeviceSoundManager : public SoundManager {
 public:
     // device, files and clock must outlive the manager. dataFolder: the

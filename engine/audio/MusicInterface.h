@@ -1,13 +1,13 @@
-// The music player's face: a table of tracks by integer id that are loaded
-// once, then played, faded, paused and stopped. This base is the silent
-// player used without sound: every operation does nothing.
-// Volumes are fractions (1.0 = full); fade speeds are added once per Update.
+// The music player's face: tracks by integer id, loaded once, then played,
+// faded, paused and stopped. This base is the silent player used without sound.
+// Needs nothing; the back ends derive from it.
 #pragma once
 
 #include <string>
 
 namespace Kiva {
 
+// Volumes are fractions (1.0 = full); fade speeds are added once per Update.
 class MusicInterface {
 public:
     virtual ~MusicInterface() = default;

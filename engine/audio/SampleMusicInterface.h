@@ -1,9 +1,6 @@
 // The alternate music player: decodes every track whole into a device sound
-// and plays it on one voice per track. Tracks loaded by LoadMusic are "songs"
-// (modules start at an order; looping follows noLoop); tracks loaded by
-// LoadSampleMusic or LoadIntroLoop are "samples" with their own loop flag,
-// decoded from Ogg once and then read from a plain WAV cache file.
-// The track table is locked per operation (loading thread and main thread).
+// and plays it on one voice per track, with a plain WAV cache for sample music.
+// Needs the platform's AudioDevice and a SoundFileReader; the track table is locked per operation.
 #pragma once
 
 #include <map>
@@ -21,6 +18,10 @@
 
 namespace Kiva {
 
+// Tracks loaded by LoadMusic are "songs" (modules start at an order; looping
+// follows noLoop). Tracks loaded by LoadSampleMusic or LoadIntroLoop are
+// "samples" with their own loop flag, decoded from Ogg once and then read from
+// the cache. The lock lets the loading thread load while the main thread updates.
 class SampleMusicInterface : public MusicInterface {
 public:
     // device and files must outlive the player. dataFolder: the application

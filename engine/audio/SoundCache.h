@@ -1,7 +1,6 @@
-// The decoded-sound cache: WAV files below the application data folder
-// ("cached/" + sound name + ".wav") that hold decoded Ogg, MP3 and Sun audio
-// sources, valid while their source's last-write time is unchanged.
-// Uses the file system directly for writing, folders and file times.
+// The decoded-sound cache: WAV files ("cached/" + sound name + ".wav" below the
+// application data folder) valid while their source's last-write time is unchanged.
+// Uses the file system directly for writing, folders and file times; decodes nothing.
 #pragma once
 
 #include <cstdint>

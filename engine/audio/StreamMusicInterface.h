@@ -1,8 +1,6 @@
 // The default music player: streams Ogg Vorbis, MP3 and WAV tracks and renders
-// tracker modules while they play, feeding queued blocks to one streaming voice
-// per track. The blocks are topped up on every Update (and when a track starts).
-// The track table is locked per operation, so the loading thread may load and
-// fade tracks while the main thread updates.
+// tracker modules while they play, into one streaming voice per track.
+// Needs the platform's AudioDevice and a SoundFileReader; the track table is locked per operation.
 #pragma once
 
 #include <map>
@@ -18,6 +16,8 @@
 
 namespace Kiva {
 
+// Queued blocks are topped up on every Update (and when a track starts). The
+// lock lets the loading thread load and fade tracks while the main thread updates.
 class StreamMusicInterface : public MusicInterface {
 public:
     // Blocks kept queued per playing track, and frames per block (about 0.37 s at 44100 Hz).

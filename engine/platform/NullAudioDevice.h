@@ -1,9 +1,8 @@
-// The device used when no sound output could be opened: accepts every call,
-// hands out handles and keeps voice states, but produces nothing.
+// The device used when no sound output could be opened: accepts every call and
+// hands out handles, but plays nothing (every voice reports stopped).
 // Needs only the AudioDevice interface; touches no sound library.
 #pragma once
 
-#include <map>
 #include <mutex>
 
 #include "engine/platform/AudioDevice.h"

@@ -1,7 +1,6 @@
 // The audio device over OpenAL Soft: a real output device, or a loopback device
-// that renders into memory on request (for tests). Every voice is a pair of
-// sources panned hard left and hard right so each output channel has its own gain.
-// The only place besides its .cpp that knows OpenAL exists; no AL type is exposed.
+// that renders into memory for tests. The only place that includes OpenAL's headers
+// (in its .cpp); no AL type appears in its interface.
 #pragma once
 
 #include <map>
@@ -13,6 +12,8 @@
 
 namespace Kiva {
 
+// Every voice is a pair of sources panned hard left and hard right, so each
+// output channel gets its own gain; stereo data is split into two mono buffers.
 class OpenAlAudioDevice : public AudioDevice {
 public:
     // The default output device, or a NullAudioDevice (with one line on standard

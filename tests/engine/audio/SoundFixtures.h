@@ -1,5 +1,6 @@
-// Sound data made by the tests themselves: tones in any PCM layout, Sun audio
-// and Ogg Vorbis files, tracker modules, and a temporary folder to put files in.
+// Sound data made by the tests themselves: tones in any PCM layout, Sun audio,
+// Ogg Vorbis and MP3 files, tracker modules, and a temporary folder for files.
+// Needs libvorbisenc for the Ogg files; touches nothing outside its temporary folders.
 #pragma once
 
 #include <cstdint>
