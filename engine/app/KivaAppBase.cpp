@@ -7,9 +7,17 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/audio/DeviceSoundManager.h"
+#include "engine/audio/MusicInterface.h"
+#include "engine/audio/PakSoundFileReader.h"
+#include "engine/audio/SampleMusicInterface.h"
+#include "engine/audio/SoundInstance.h"
+#include "engine/audio/StreamMusicInterface.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/MemoryDisplay.h"
 #include "engine/platform/DebugOutput.h"
+#include "engine/platform/NullAudioDevice.h"
+#include "engine/platform/OpenAlAudioDevice.h"
 #include "engine/platform/SdlWindowSystem.h"
 #include "engine/platform/Shell.h"
 #include "engine/platform/SingleInstance.h"
@@ -51,6 +59,8 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
     }
     if (!environment.createDisplay)
         environment.createDisplay = [](int w, int h) { return std::make_unique<MemoryDisplay>(w, h); };
+    if (!environment.createAudioDevice)
+        environment.createAudioDevice = [] { return OpenAlAudioDevice::Open(); };
     if (!environment.openUrl)
         environment.openUrl = [](const std::string& url) { return Shell::OpenUrl(url); };
 
@@ -84,6 +94,9 @@ KivaAppBase::~KivaAppBase()
     if (cursorThread.joinable())
         cursorThread.join();
     widgetManager.reset();
+    musicPlayer.reset();
+    soundManager.reset();
+    audioDevice.reset();
     {
         std::unique_ptr<PlatformWindow> window;
         if (display != nullptr) {
@@ -149,7 +162,14 @@ void KivaAppBase::Initialize()
     }
     CreateMainWindow();
 
+    if (soundManager == nullptr) {
+        audioDevice = noSound ? std::make_unique<NullAudioDevice>() : environment.createAudioDevice();
+        soundFiles = std::make_unique<PakSoundFileReader>();
+        soundManager = std::make_unique<DeviceSoundManager>(*audioDevice, *soundFiles, *clock, appDataFolder,
+                                                            alternateMusicPlayer);
+    }
     SetSfxVolume(sfxVolume);
+    musicPlayer = CreateMusicPlayer();
     SetMusicVolume(musicVolume);
     if (screenSaverMode)
         SetCursorKind(11);
@@ -209,6 +229,8 @@ void KivaAppBase::Shutdown()
         SystemClock::Get().SleepMs(10);
     if (cursorThread.joinable())
         cursorThread.join();
+    if (musicPlayer != nullptr)
+        musicPlayer->StopAllMusic();
     if (mainWindow != nullptr)
         mainWindow->Hide();
     if (initialized)
@@ -392,6 +414,8 @@ void KivaAppBase::RunUpdate()
     updateCount += 1;
     if (!minimized)
         widgetManager->RunUpdate();
+    if (musicPlayer != nullptr)
+        musicPlayer->Update();
 }
 
 void KivaAppBase::UpdateFraction(float fraction)
@@ -659,9 +683,56 @@ void KivaAppBase::Unmute(bool automatic)
 
 void KivaAppBase::ApplyVolumes()
 {
-    // The sound manager and the music player take these once they exist.
-    appliedSfxVolume = muteCount > 0 ? 0.0 : sfxVolume;
-    appliedMusicVolume = muteCount > 0 ? 0.0 : musicVolume;
+    if (soundManager != nullptr)
+        soundManager->SetVolume(muteCount > 0 ? 0.0 : sfxVolume);
+    if (musicPlayer != nullptr)
+        musicPlayer->SetVolume(muteCount > 0 ? 0.0 : musicVolume);
+}
+
+void KivaAppBase::SetMasterVolume(double volume)
+{
+    sfxVolume = volume;
+    if (soundManager != nullptr)
+        soundManager->SetMasterVolume(volume);
+}
+
+double KivaAppBase::GetMasterVolume() { return soundManager != nullptr ? soundManager->GetMasterVolume() : 0.0; }
+
+void KivaAppBase::SetSongVolume(int32_t songId, double volume)
+{
+    if (musicPlayer != nullptr)
+        musicPlayer->SetSongVolume(songId, volume);
+}
+
+std::unique_ptr<MusicInterface> KivaAppBase::CreateMusicPlayer()
+{
+    if (noSound || audioDevice == nullptr)
+        return std::make_unique<MusicInterface>();
+    if (alternateMusicPlayer)
+        return std::make_unique<SampleMusicInterface>(*audioDevice, *soundFiles, appDataFolder);
+    return std::make_unique<StreamMusicInterface>(*audioDevice, *soundFiles);
+}
+
+void KivaAppBase::PlaySamplePanned(int32_t soundId, int32_t pan)
+{
+    SoundInstance* instance = soundManager != nullptr ? soundManager->GetSoundInstance(soundId) : nullptr;
+    if (instance == nullptr)
+        return;
+    instance->SetPan(pan);
+    instance->Play(false, true);
+}
+
+void KivaAppBase::PlaySample(int32_t soundId)
+{
+    SoundInstance* instance = soundManager != nullptr ? soundManager->GetSoundInstance(soundId) : nullptr;
+    if (instance != nullptr)
+        instance->Play(false, true);
+}
+
+void KivaAppBase::StopAllSamples()
+{
+    if (soundManager != nullptr)
+        soundManager->StopAllSounds();
 }
 
 // ---------------------------------------------------------------------------

@@ -28,9 +28,13 @@
 
 namespace Kiva {
 
+class AudioDevice;
 class Clock;
 class DisplayDevice;
+class MusicInterface;
 class PakInterface;
+class SoundFileReader;
+class SoundManager;
 class Image;
 class PlatformWindow;
 class SingleInstance;
@@ -144,12 +148,14 @@ public:
 
     // The engine's random generator (seeded 4357, then with the start time).
     std::mt19937 random{4357u};
-    // The volumes last handed to the audio layer: 0 while muted.
-    double appliedSfxVolume = 0;
-    double appliedMusicVolume = 0;
 
     // Owned objects.
     std::unique_ptr<PakInterface> pakInterface; // the process's file layer
+    // Sound: the device outlives the sound manager and the music player.
+    std::unique_ptr<AudioDevice> audioDevice;
+    std::unique_ptr<SoundFileReader> soundFiles;
+    std::unique_ptr<SoundManager> soundManager;
+    std::unique_ptr<MusicInterface> musicPlayer;
     std::unique_ptr<WidgetManager> widgetManager;
     std::unique_ptr<DisplayDevice> display;
     std::unique_ptr<PlatformWindow> mainWindow;
@@ -173,6 +179,9 @@ public:
     virtual void CreateMainWindow();
     virtual void ApplyCursor();
     virtual void OnLoadingComplete() {}
+    // The silent player with noSound, the whole-track sample player when
+    // alternateMusicPlayer is set, else the streaming player.
+    virtual std::unique_ptr<MusicInterface> CreateMusicPlayer();
     virtual void OnInitDone() {}
     virtual void OnShutdownStarted() {}
     virtual void OnRunEnded() {}
@@ -207,13 +216,20 @@ public:
     virtual void OnAfterDisplayInit() {}
     // Return true when the directory change was done; false lets Initialize do it.
     virtual bool OnChangeDirectory(const std::string&) { return false; }
+    virtual void PlaySamplePanned(int32_t soundId, int32_t pan);
+    virtual void PlaySample(int32_t soundId);
+    virtual void StopAllSamples();
+    virtual double GetMasterVolume();
     virtual double GetMusicVolume() { return musicVolume; }
     virtual double GetSfxVolume() { return sfxVolume; }
     virtual bool IsMuted() { return muteCount > 0; }
+    // Stores the volume in sfxVolume and sets the output's master volume.
+    virtual void SetMasterVolume(double volume);
     virtual void SetMusicVolume(double volume);
     virtual void SetSfxVolume(double volume);
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
+    virtual void SetSongVolume(int32_t songId, double volume);
     virtual double GetLoadingProgress();
     virtual void SwitchScreenMode(bool windowed, bool use3D, bool force);
     virtual void SetWindowed(bool windowed);

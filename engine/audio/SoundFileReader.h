@@ -1,5 +1,5 @@
 // Opens the files that sounds and music are read from, by path ("rb").
-// The application supplies one over its file layer; PlainSoundFileReader reads
+// The application supplies one over its file layer; PakSoundFileReader reads
 // the file system directly. Knows nothing about audio formats.
 #pragma once
 

@@ -28,7 +28,10 @@ void ColorButton::OnMouseDown(int32_t, int32_t, int32_t) { Invalidate(); }
 
 void ColorButton::OnMouseUp(int32_t, int32_t, int32_t)
 {
-    if (isOver)
-        clicks += 1;
     Invalidate();
+    if (!isOver)
+        return;
+    clicks += 1;
+    if (onClick)
+        onClick();
 }

@@ -1,6 +1,8 @@
 // A plain rectangle that shows its state by colour: normal, hovered, pressed.
-// Counts its clicks. Needs only the widget tree.
+// Counts its clicks and reports them. Needs only the widget tree.
 #pragma once
+
+#include <functional>
 
 #include "engine/graphics/Color.h"
 #include "engine/widget/Widget.h"
@@ -16,6 +18,8 @@ public:
     void OnMouseUp(int32_t x, int32_t y, int32_t clickCount) override;
 
     int clicks = 0;
+    // Called on each click; may be empty.
+    std::function<void()> onClick;
 
 private:
     Kiva::Color baseColor;

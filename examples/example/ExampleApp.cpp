@@ -1,5 +1,7 @@
 #include "examples/example/ExampleApp.h"
 
+#include "engine/audio/MusicInterface.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/widget/WidgetManager.h"
 #include "examples/example/ColorButton.h"
@@ -43,19 +45,38 @@ void ExampleApp::Initialize()
     background->SetBounds(0, 0, width, height);
     widgetManager->AddChild(background.get());
 
+    // Sounds made at build time beside the program, the working folder.
+    clickSound = soundManager->LoadSound("sounds/click");
+    musicPlayer->LoadMusic(0, "sounds/tune1.wav");
+    musicPlayer->LoadMusic(1, "sounds/tune2.wav");
+    musicPlayer->FadeIn(currentTune, 0, 0.01, false);
+
     const Kiva::Color colors[] = {{200, 60, 60}, {60, 170, 80}, {70, 90, 210}};
     int x = 100;
     for (const Kiva::Color& c : colors) {
         auto button = std::make_unique<ColorButton>(c);
         button->SetBounds(x, 320, 180, 140);
+        button->onClick = [this] { PlaySample(clickSound); };
         widgetManager->AddChild(button.get());
         buttons.push_back(std::move(button));
         x += 210;
     }
+    buttons.back()->onClick = [this] {
+        PlaySample(clickSound);
+        SwitchTune();
+    };
 
     // Updates so far, taken once a second (every 100 updates) so an idle
     // window redraws only then.
     updateCounter = std::make_unique<SegmentCounter>([this] { return int64_t(updateCount / 100 * 100); });
     updateCounter->SetBounds(100, 100, 600, 120);
     widgetManager->AddChild(updateCounter.get());
+}
+
+void ExampleApp::SwitchTune()
+{
+    // Two seconds out, one second in, overlapping.
+    musicPlayer->FadeOut(currentTune, true, 0.005);
+    currentTune = 1 - currentTune;
+    musicPlayer->FadeIn(currentTune, 0, 0.01, false);
 }

@@ -1,6 +1,7 @@
 // The engine's example application: a few buttons that light up when hovered
-// and pressed, and a counter of updates, so the loop, input and
-// redraw-on-demand can be watched in a window.
+// and pressed and click when pressed, a counter of updates, and music: the
+// third button fades from one tune to the other. Shows the loop, input,
+// redraw-on-demand and sound at work in a window.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,10 @@ public:
     void Initialize() override;
 
 private:
+    void SwitchTune();
+
+    int clickSound = -1;
+    int currentTune = 0;
     std::unique_ptr<Kiva::Widget> background;
     std::vector<std::unique_ptr<ColorButton>> buttons;
     std::unique_ptr<SegmentCounter> updateCounter;

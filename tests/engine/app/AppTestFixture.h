@@ -12,13 +12,24 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/KivaAppBase.h"
+#include "engine/audio/MusicInterface.h"
 #include "engine/graphics/MemoryDisplay.h"
 #include "engine/platform/ManualClock.h"
+#include "engine/platform/NullAudioDevice.h"
 #include "engine/platform/NullWindowSystem.h"
 #include "engine/widget/Widget.h"
 #include "engine/widget/WidgetManager.h"
 
 namespace Kiva {
+
+// A music player that remembers the volume it was given.
+class VolumeMusic : public MusicInterface {
+public:
+    void SetVolume(double v) override { volume = v; }
+    void Update() override { updates += 1; }
+    double volume = -1;
+    int updates = 0;
+};
 
 class TestApp : public KivaAppBase {
 public:
@@ -37,6 +48,14 @@ public:
         redraws.push_back({updateCount, presented});
         return presented;
     }
+    std::unique_ptr<MusicInterface> CreateMusicPlayer() override
+    {
+        if (!fakeMusic)
+            return KivaAppBase::CreateMusicPlayer();
+        auto player = std::make_unique<VolumeMusic>();
+        music = player.get();
+        return player;
+    }
     void OnFocusGained() override { focusGained += 1; }
     void OnFocusLost() override { focusLost += 1; }
     void RunLoadingTask() override
@@ -49,6 +68,8 @@ public:
         int32_t atUpdate;
         bool presented;
     };
+    bool fakeMusic = true;
+    VolumeMusic* music = nullptr;
     std::function<void(int32_t)> onUpdate;
     std::function<void()> loadingTask;
     std::vector<RedrawRecord> redraws;
@@ -94,6 +115,7 @@ protected:
             displayPtr = d.get();
             return d;
         };
+        env.createAudioDevice = [] { return std::make_unique<NullAudioDevice>(); };
         env.openUrl = [this](const std::string& url) {
             openedUrls.push_back(url);
             return openUrlResult;

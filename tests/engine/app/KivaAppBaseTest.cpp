@@ -3,6 +3,8 @@
 
 #include "AppTestFixture.h"
 
+#include "engine/audio/DeviceSoundManager.h"
+
 namespace Kiva {
 namespace {
 
@@ -186,8 +188,10 @@ TEST_F(LoopTest, MuteCountsNestAndVolumesFollow)
         EXPECT_EQ(app->muteCount, s.muteCount);
         EXPECT_EQ(app->autoMuteCount, s.autoMuteCount);
         EXPECT_EQ(app->IsMuted(), s.muteCount > 0);
-        EXPECT_EQ(app->appliedSfxVolume, s.muteCount > 0 ? 0.0 : 0.5);
-        EXPECT_EQ(app->appliedMusicVolume, s.muteCount > 0 ? 0.0 : 0.7);
+        auto* sounds = dynamic_cast<DeviceSoundManager*>(app->soundManager.get());
+        ASSERT_NE(sounds, nullptr);
+        EXPECT_EQ(sounds->EffectsVolume(), s.muteCount > 0 ? 0.0 : 0.5);
+        EXPECT_EQ(app->music->volume, s.muteCount > 0 ? 0.0 : 0.7);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "SoundFixtures.h"
 #include "engine/audio/DeviceSoundManager.h"
-#include "engine/audio/PlainSoundFileReader.h"
+#include "engine/audio/PakSoundFileReader.h"
 #include "engine/audio/WavEncoder.h"
 #include "engine/platform/ManualClock.h"
 #include "engine/platform/NullAudioDevice.h"
@@ -72,7 +72,7 @@ protected:
     }
 
     Fixtures::TempFolder folder;
-    PlainSoundFileReader files;
+    PakSoundFileReader files;
     ManualClock clock;
     std::unique_ptr<OpenAlAudioDevice> device;
     std::unique_ptr<DeviceSoundManager> manager;
@@ -247,7 +247,7 @@ TEST_F(DeviceSoundManagerTest, ReleasedSoundKeepsPlayingOnItsInstance)
 TEST(SilentSoundManagerTest, EverythingWorksButNothingPlays)
 {
     NullAudioDevice device;
-    PlainSoundFileReader files;
+    PakSoundFileReader files;
     ManualClock clock;
     DeviceSoundManager manager(device, files, clock, "", false);
     EXPECT_FALSE(manager.Initialized());

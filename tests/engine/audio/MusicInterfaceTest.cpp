@@ -7,7 +7,7 @@
 #include "SoundFixtures.h"
 #include "engine/audio/MusicLevel.h"
 #include "engine/audio/MusicStreamFactory.h"
-#include "engine/audio/PlainSoundFileReader.h"
+#include "engine/audio/PakSoundFileReader.h"
 #include "engine/audio/SampleMusicInterface.h"
 #include "engine/audio/StreamMusicInterface.h"
 #include "engine/audio/WavEncoder.h"
@@ -108,7 +108,7 @@ protected:
     }
 
     Fixtures::TempFolder folder;
-    PlainSoundFileReader files;
+    PakSoundFileReader files;
     std::unique_ptr<OpenAlAudioDevice> device;
     std::unique_ptr<MusicInterface> player;
 };
@@ -309,7 +309,7 @@ protected:
 
     Fixtures::TempFolder folder;
     Fixtures::TempFolder data;
-    PlainSoundFileReader files;
+    PakSoundFileReader files;
     std::unique_ptr<OpenAlAudioDevice> device;
     std::unique_ptr<SampleMusicInterface> player;
 };

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "SoundFixtures.h"
-#include "engine/audio/PlainSoundFileReader.h"
+#include "engine/audio/PakSoundFileReader.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/audio/SoundLoader.h"
 #include "engine/audio/WavDecoder.h"
@@ -29,7 +29,7 @@ protected:
     Fixtures::TempFolder work;
     Fixtures::TempFolder data;
     fs::path previous;
-    PlainSoundFileReader files;
+    PakSoundFileReader files;
     SoundLoader loader{files, data.Path().string(), false};
 };
 
