@@ -1,0 +1,95 @@
+// Per-pixel blend arithmetic of the software drawing paths on 32-bit
+// 0xAARRGGBB pixels (not premultiplied). Needs nothing; pure inline functions,
+// shared by the blitters, the triangle rasterizer and the 3D device.
+#pragma once
+
+#include <cstdint>
+
+namespace Kiva::Blend {
+
+inline uint32_t Alpha(uint32_t p) { return p >> 24; }
+
+// Saturating add of two channel values (the 512-entry add table).
+inline uint32_t AddSat(uint32_t a, uint32_t b)
+{
+    uint32_t s = a + b;
+    return s > 255 ? 255 : s;
+}
+
+// Colour of s weighted by w (0..256) over d, alpha left 0: red and blue as a
+// packed pair ((d * (256 - w)) >> 8) + ((s * w) >> 8), green as
+// (s * w + d * (256 - w)) >> 8.
+inline uint32_t MixColor(uint32_t d, uint32_t s, uint32_t w)
+{
+    uint32_t iw = 256 - w;
+    uint32_t rb = ((((d & 0xFF00FF) * iw) >> 8) & 0xFF00FF) + ((((s & 0xFF00FF) * w) >> 8) & 0xFF00FF);
+    uint32_t g = ((((s >> 8) & 0xFF) * w + ((d >> 8) & 0xFF) * iw) >> 8) & 0xFF;
+    return rb | (g << 8);
+}
+
+// Normal blend of colour s with effective alpha a (1..255) onto d. An
+// opaque source replaces the pixel exactly (the weighted formula would give
+// (s * 255) >> 8, one unit short).
+inline uint32_t Over(uint32_t d, uint32_t s, uint32_t a)
+{
+    if (a == 255)
+        return s | 0xFF000000u;
+    uint32_t dA = d >> 24;
+    uint32_t newA = dA + ((255 - dA) * a) / 255;
+    uint32_t w = (a * 255) / newA;
+    return MixColor(d, s, w) | (newA << 24);
+}
+
+// Normal blend onto a destination known to be opaque.
+inline uint32_t OverOpaque(uint32_t d, uint32_t s, uint32_t a)
+{
+    return a == 255 ? (s | 0xFF000000u) : (MixColor(d, s, a) | 0xFF000000u);
+}
+
+// Each channel of s multiplied by the tint channel, (s * c) >> 8; alpha kept.
+inline uint32_t TintColor(uint32_t s, uint32_t tint)
+{
+    uint32_t r = (((s >> 16) & 0xFF) * ((tint >> 16) & 0xFF)) >> 8;
+    uint32_t g = (((s >> 8) & 0xFF) * ((tint >> 8) & 0xFF)) >> 8;
+    uint32_t b = ((s & 0xFF) * (tint & 0xFF)) >> 8;
+    return (s & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// Effective alpha of a tinted source pixel: (cA * sA) / 255.
+inline uint32_t TintAlpha(uint32_t s, uint32_t tint) { return ((tint >> 24) * (s >> 24)) / 255; }
+
+// Additive: the destination alpha stays; channels add with saturation.
+inline uint32_t Add(uint32_t d, uint32_t s)
+{
+    uint32_t r = AddSat((d >> 16) & 0xFF, (s >> 16) & 0xFF);
+    uint32_t g = AddSat((d >> 8) & 0xFF, (s >> 8) & 0xFF);
+    uint32_t b = AddSat(d & 0xFF, s & 0xFF);
+    return (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// Colour channels of s scaled by f (0..256) as (c * f) >> 8; alpha dropped.
+inline uint32_t Scale(uint32_t s, uint32_t f)
+{
+    uint32_t rb = (((s & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    uint32_t g = ((((s >> 8) & 0xFF) * f) >> 8) & 0xFF;
+    return rb | (g << 8);
+}
+
+// Source of an additive blit: tint channels scaled by cA / 255 first, then
+// the source alpha when the source has partial alpha.
+inline uint32_t AdditiveSource(uint32_t s, uint32_t tint, bool tinted, bool sourceHasAlpha)
+{
+    uint32_t c = s;
+    if (tinted) {
+        uint32_t cA = tint >> 24;
+        uint32_t r = (((s >> 16) & 0xFF) * ((cA * ((tint >> 16) & 0xFF)) / 255)) >> 8;
+        uint32_t g = (((s >> 8) & 0xFF) * ((cA * ((tint >> 8) & 0xFF)) / 255)) >> 8;
+        uint32_t b = ((s & 0xFF) * ((cA * (tint & 0xFF)) / 255)) >> 8;
+        c = (r << 16) | (g << 8) | b;
+    }
+    if (sourceHasAlpha)
+        c = Scale(c, s >> 24);
+    return c;
+}
+
+} // namespace Kiva::Blend
