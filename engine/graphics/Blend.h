@@ -92,4 +92,31 @@ inline uint32_t AdditiveSource(uint32_t s, uint32_t tint, bool tinted, bool sour
     return c;
 }
 
+// (a * b) / 255 for channel values, exact at 0 and 255.
+inline uint32_t Mul8(uint32_t a, uint32_t b) { return (a * b + 255) >> 8; }
+
+// All four channels of s multiplied by those of m.
+inline uint32_t ModulateAll(uint32_t s, uint32_t m)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= Mul8((s >> shift) & 0xFF, (m >> shift) & 0xFF) << shift;
+    return out;
+}
+
+// Bilinear mix of four pixels (top-left, top-right, bottom-left,
+// bottom-right) with 8-bit fractions fx, fy, all four channels.
+inline uint32_t Bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t a = (p00 >> shift) & 0xFF, b = (p10 >> shift) & 0xFF;
+        uint32_t c = (p01 >> shift) & 0xFF, d = (p11 >> shift) & 0xFF;
+        uint32_t top = a * (256 - fx) + b * fx;
+        uint32_t bottom = c * (256 - fx) + d * fx;
+        out |= (((top * (256 - fy) + bottom * fy) >> 16) & 0xFF) << shift;
+    }
+    return out;
+}
+
 } // namespace Kiva::Blend

@@ -39,19 +39,6 @@ uint32_t SampleNearest(const TriangleRasterizer::Texture& t, int32_t u, int32_t 
     return t.pixels[size_t(y) * size_t(t.width) + size_t(x)];
 }
 
-uint32_t Lerp4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t a = (p00 >> shift) & 0xFF, b = (p10 >> shift) & 0xFF;
-        uint32_t c = (p01 >> shift) & 0xFF, d = (p11 >> shift) & 0xFF;
-        uint32_t top = a * (256 - fx) + b * fx;
-        uint32_t bottom = c * (256 - fx) + d * fx;
-        out |= (((top * (256 - fy) + bottom * fy) >> 16) & 0xFF) << shift;
-    }
-    return out;
-}
-
 uint32_t SampleBilinear(const TriangleRasterizer::Texture& t, int32_t u, int32_t v)
 {
     int32_t su = u - 0x8000;
@@ -63,7 +50,7 @@ uint32_t SampleBilinear(const TriangleRasterizer::Texture& t, int32_t u, int32_t
     const uint32_t* row0 = t.pixels + size_t(clampY(y0)) * size_t(t.width);
     const uint32_t* row1 = t.pixels + size_t(clampY(y0 + 1)) * size_t(t.width);
     int32_t xa = clampX(x0), xb = clampX(x0 + 1);
-    return Lerp4(row0[xa], row0[xb], row1[xa], row1[xb], fx, fy);
+    return Blend::Bilerp(row0[xa], row0[xb], row1[xa], row1[xb], fx, fy);
 }
 
 // Multiplies colour channels (c * m) >> 8 and alpha (a * mA) / 255.

@@ -13,8 +13,6 @@
 
 namespace Kiva::Test {
 
-bool WritePam(const std::string& path, const MemoryImage& image);
-// Reads a PAM file into image; false when missing or malformed.
 bool ReadPam(const std::string& path, MemoryImage& image);
 // Compares against tests/data/graphics/NAME.pam.
 ::testing::AssertionResult MatchesGolden(const MemoryImage& image, const std::string& name);
