@@ -92,18 +92,6 @@ inline uint32_t AdditiveSource(uint32_t s, uint32_t tint, bool tinted, bool sour
     return c;
 }
 
-// (a * b) / 255 for channel values, exact at 0 and 255.
-inline uint32_t Mul8(uint32_t a, uint32_t b) { return (a * b + 255) >> 8; }
-
-// All four channels of s multiplied by those of m.
-inline uint32_t ModulateAll(uint32_t s, uint32_t m)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= Mul8((s >> shift) & 0xFF, (m >> shift) & 0xFF) << shift;
-    return out;
-}
-
 // Bilinear mix of four pixels (top-left, top-right, bottom-left,
 // bottom-right) with 8-bit fractions fx, fy, all four channels.
 inline uint32_t Bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy)
@@ -116,6 +104,45 @@ inline uint32_t Bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, u
         uint32_t bottom = c * (256 - fx) + d * fx;
         out |= (((top * (256 - fy) + bottom * fy) >> 16) & 0xFF) << shift;
     }
+    return out;
+}
+
+// Lanes of x (two 16-bit lanes holding values up to 255 * 255 + 128)
+// divided by 255 with rounding.
+inline uint32_t Div255Pair(uint32_t x) { return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; }
+
+// One channel multiplied as c * m / 255, rounded.
+inline uint32_t MulRound(uint32_t c, uint32_t m)
+{
+    uint32_t x = c * m + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// 3D device blending with the source's alpha a: normal is
+// s * a + d * (255 - a) per channel (alpha: a + dA * (255 - a)), additive is
+// d + s * a saturating with the destination alpha kept; all / 255 rounded.
+inline uint32_t Blend3D(uint32_t d, uint32_t s, uint32_t a, bool additive)
+{
+    if (additive) {
+        uint32_t rb = Div255Pair((s & 0x00FF00FFu) * a + 0x00800080u) + (d & 0x00FF00FFu);
+        uint32_t g = Div255Pair(((s >> 8) & 0xFFu) * a + 0x80u) + ((d >> 8) & 0xFFu);
+        uint32_t carry = rb & 0x01000100u;
+        rb = (rb | (carry - (carry >> 8))) & 0x00FF00FFu;
+        g = g > 255 ? 255 : g;
+        return (d & 0xFF000000u) | rb | (g << 8);
+    }
+    uint32_t ia = 255 - a;
+    uint32_t rb = Div255Pair((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u);
+    uint32_t ag = Div255Pair((0x00FF0000u | ((s >> 8) & 0xFFu)) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u);
+    return rb | (ag << 8);
+}
+
+// All four channels of s multiplied by those of m, / 255 rounded.
+inline uint32_t ModulateAll(uint32_t s, uint32_t m)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= MulRound((s >> shift) & 0xFF, (m >> shift) & 0xFF) << shift;
     return out;
 }
 

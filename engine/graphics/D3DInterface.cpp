@@ -1,8 +1,10 @@
 #include "engine/graphics/D3DInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/graphics/Blend.h"
 
@@ -140,159 +142,255 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.a[CG] = (col >> 8) & 0xFF;
         s.a[CB] = col & 0xFF;
     }
-    std::vector<ScreenVertex> poly;
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        poly.assign(clipVerts.begin() + t, clipVerts.begin() + t + 3);
-        DrawPolygon(poly, clip, texture, texture2, drawMode, bilinear, wrap);
-    }
+    for (int32_t t = 0; t < triangleCount; ++t)
+        DrawPolygon(clipVerts.data() + t, clip, texture, texture2, drawMode, bilinear, wrap);
     target->BitsChanged();
 }
 
 namespace {
 
-using Vertex = std::vector<double>; // x, y, then the attributes
+constexpr int Stride = 3 + AttrCount; // x, y, w, then the attributes
+constexpr int MaxPolygon = 12;        // a triangle gains at most one vertex per clip plane
 
-Vertex LerpV(const Vertex& a, const Vertex& b, double t)
-{
-    Vertex r(a.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        r[i] = a[i] + (b[i] - a[i]) * t;
-    return r;
-}
+struct Polygon {
+    double v[MaxPolygon][Stride];
+    int n = 0;
+};
 
 // Keeps the part where f(v) >= 0, f linear along edges.
 template <class F>
-void ClipPoly(std::vector<Vertex>& poly, F f)
+void ClipPoly(Polygon& poly, F f)
 {
-    std::vector<Vertex> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vertex& a = poly[i];
-        const Vertex& b = poly[(i + 1) % poly.size()];
+    Polygon out;
+    for (int i = 0; i < poly.n && out.n < MaxPolygon; ++i) {
+        const double* a = poly.v[i];
+        const double* b = poly.v[(i + 1) % poly.n];
         double fa = f(a), fb = f(b);
         if (fa >= 0)
-            out.push_back(a);
-        if ((fa >= 0) != (fb >= 0)) {
-            const Vertex& p = fa >= 0 ? a : b;
-            const Vertex& q = fa >= 0 ? b : a;
+            std::copy(a, a + Stride, out.v[out.n++]);
+        if ((fa >= 0) != (fb >= 0) && out.n < MaxPolygon) {
+            const double* p = fa >= 0 ? a : b;
+            const double* q = fa >= 0 ? b : a;
             double fp = fa >= 0 ? fa : fb, fq = fa >= 0 ? fb : fa;
-            out.push_back(LerpV(p, q, fp / (fp - fq)));
+            double t = fp / (fp - fq);
+            double* r = out.v[out.n++];
+            for (int k = 0; k < Stride; ++k)
+                r[k] = p[k] + (q[k] - p[k]) * t;
         }
     }
-    poly.swap(out);
+    poly = out;
 }
+
+struct Stage {
+    const MemoryImage* image;
+    const uint32_t* pixels;
+};
+
+// Everything a span needs; attributes are at the span's first pixel.
+struct SpanInput {
+    uint32_t* dst;
+    float* depth; // null without the depth test
+    int32_t count;
+    float at[AttrCount], dx[AttrCount];
+};
+
+// Packs interpolated colour channels (already multiplied back by w).
+uint32_t PackChannels(float a, float r, float g, float b)
+{
+    auto ch = [](float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    return (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+// Any case: perspective, two stages, bilinear, untextured.
+void SpanGeneric(SpanInput& in, const Stage& s1, const Stage& s2, bool bilinear, bool wrap, bool additive)
+{
+    float* at = in.at;
+    for (int32_t i = 0; i < in.count; ++i) {
+        float w = 1.0f / at[InvW];
+        if (in.depth == nullptr || at[Z] <= in.depth[i]) {
+            uint32_t s = PackChannels(at[CA] * w, at[CR] * w, at[CG] * w, at[CB] * w);
+            if (s1.pixels != nullptr)
+                s = Blend::ModulateAll(Sample(*s1.image, s1.pixels, at[U] * w, at[V] * w, bilinear, wrap), s);
+            if (s2.pixels != nullptr)
+                s = Blend::ModulateAll(s, Sample(*s2.image, s2.pixels, at[U2] * w, at[V2] * w, bilinear, false));
+            uint32_t a = s >> 24;
+            if (a != 0) {
+                in.dst[i] = Blend::Blend3D(in.dst[i], s, a, additive);
+                if (in.depth != nullptr)
+                    in.depth[i] = at[Z];
+            }
+        }
+        for (int k = 0; k < AttrCount; ++k)
+            at[k] += in.dx[k];
+    }
+}
+
+// One nearest-sampled texture with w constant over the triangle: texture
+// coordinates step in 16.16 texels and colours in 8.16 without divisions.
+template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
+void SpanAffine(SpanInput& in, const Stage& s1)
+{
+    const int32_t tw = s1.image->width, th = s1.image->height;
+    const float w = 1.0f / in.at[InvW];
+    auto fixed = [](float v) { return int32_t(std::clamp(v * 65536.0f, -2.0e9f, 2.0e9f)); };
+    int32_t u = fixed(in.at[U] * w * float(tw)), v = fixed(in.at[V] * w * float(th));
+    const int32_t du = fixed(in.dx[U] * w * float(tw)), dv = fixed(in.dx[V] * w * float(th));
+    int32_t c[4], dc[4];
+    for (int k = 0; k < 4; ++k) {
+        c[k] = fixed(std::clamp(in.at[CA + k] * w, 0.0f, 255.0f) + 0.5f);
+        dc[k] = Gouraud ? fixed(in.dx[CA + k] * w) : 0;
+    }
+    if (Gouraud && in.count > 1)
+        for (int k = 0; k < 4; ++k) { // keep the last pixel inside 0..255
+            float last = float(c[k]) + float(dc[k]) * float(in.count - 1);
+            if (last < 0.0f || last > 255.5f * 65536.0f)
+                dc[k] = int32_t((std::clamp(last, 0.0f, 255.5f * 65536.0f) - float(c[k])) / float(in.count - 1));
+        }
+    uint32_t flat = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) | (uint32_t(c[2] >> 16) << 8) |
+                    uint32_t(c[3] >> 16);
+    const bool white = !Gouraud && flat == 0xFFFFFFFFu;
+    float z = in.at[Z];
+    const float dz = in.dx[Z];
+    for (int32_t i = 0; i < in.count; ++i, u += du, v += dv, z += dz) {
+        if (Depth && z > in.depth[i])
+            continue;
+        int32_t x = u >> 16, y = v >> 16;
+        if (Wrap) {
+            x %= tw;
+            x += x < 0 ? tw : 0;
+            y %= th;
+            y += y < 0 ? th : 0;
+        } else {
+            x = std::clamp(x, 0, tw - 1);
+            y = std::clamp(y, 0, th - 1);
+        }
+        uint32_t s = s1.pixels[size_t(y) * size_t(tw) + size_t(x)];
+        if (Gouraud) {
+            uint32_t col = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) |
+                           (uint32_t(c[2] >> 16) << 8) | uint32_t(c[3] >> 16);
+            for (int k = 0; k < 4; ++k)
+                c[k] += dc[k];
+            s = Blend::ModulateAll(s, col);
+        } else if (!white) {
+            s = Blend::ModulateAll(s, flat);
+        }
+        uint32_t a = s >> 24;
+        if (a == 0)
+            continue;
+        in.dst[i] = Blend::Blend3D(in.dst[i], s, a, Additive);
+        if (Depth)
+            in.depth[i] = z;
+    }
+}
+
+using AffineFn = void (*)(SpanInput&, const Stage&);
+
+template <int... I>
+constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<int, I...>)
+{
+    return {&SpanAffine<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
+}
+
+constexpr std::array<AffineFn, 16> affineSpans = AffineTable(std::make_integer_sequence<int, 16>{});
 
 } // namespace
 
-void D3DInterface::DrawPolygon(std::vector<ScreenVertex>& input, const Rect& clip, MemoryImage* texture,
+void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture,
                                MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap)
 {
     // Clip space: x, y, w, attributes. Near clip at w = epsilon.
-    std::vector<Vertex> poly;
-    for (const ScreenVertex& s : input) {
+    Polygon poly;
+    for (int i = 0; i < 3; ++i) {
+        const ScreenVertex& s = triangle[i];
         if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.w))
             return;
-        Vertex v{s.x, s.y, s.w};
-        v.insert(v.end(), s.a, s.a + AttrCount);
-        poly.push_back(v);
+        double* v = poly.v[poly.n++];
+        v[0] = s.x;
+        v[1] = s.y;
+        v[2] = s.w;
+        std::copy(s.a, s.a + AttrCount, v + 3);
     }
     constexpr double nearW = 1e-6;
-    ClipPoly(poly, [](const Vertex& v) { return v[2] - nearW; });
-    if (poly.size() < 3)
+    ClipPoly(poly, [](const double* v) { return v[2] - nearW; });
+    if (poly.n < 3)
         return;
-    // Perspective divide and viewport; attributes divided by w.
+    // Perspective divide and viewport; attributes divided by w. Positions are
+    // snapped to 1/256 pixel so that float noise in the transforms never
+    // moves an edge across a pixel centre.
     const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
-    for (Vertex& v : poly) {
+    for (int i = 0; i < poly.n; ++i) {
+        double* v = poly.v[i];
         double iw = 1.0 / v[2];
-        // Snapped to 1/256 pixel so that float noise in the transforms never
-        // moves an edge across a pixel centre.
         v[0] = std::round((v[0] * iw + 1.0) * halfW * 256.0) / 256.0;
         v[1] = std::round((1.0 - v[1] * iw) * halfH * 256.0) / 256.0;
-        v[2] = 0;
         v[3 + Z] *= iw;
         v[3 + InvW] = iw;
         for (int k = U; k < AttrCount; ++k)
-            v[3 + size_t(k)] *= iw;
+            v[3 + k] *= iw;
     }
-    ClipPoly(poly, [&](const Vertex& v) { return v[0] - clip.x; });
-    ClipPoly(poly, [&](const Vertex& v) { return double(clip.x) + clip.width - v[0]; });
-    ClipPoly(poly, [&](const Vertex& v) { return v[1] - clip.y; });
-    ClipPoly(poly, [&](const Vertex& v) { return double(clip.y) + clip.height - v[1]; });
-    if (poly.size() < 3)
+    ClipPoly(poly, [&](const double* v) { return v[0] - clip.x; });
+    ClipPoly(poly, [&](const double* v) { return double(clip.x) + clip.width - v[0]; });
+    ClipPoly(poly, [&](const double* v) { return v[1] - clip.y; });
+    ClipPoly(poly, [&](const double* v) { return double(clip.y) + clip.height - v[1]; });
+    if (poly.n < 3)
         return;
     uint32_t* dst = target->GetBits();
-    const uint32_t* tex1 = texture != nullptr ? texture->GetBits() : nullptr;
-    const uint32_t* tex2 = texture2 != nullptr ? texture2->GetBits() : nullptr;
+    const Stage s1{texture, texture != nullptr ? texture->GetBits() : nullptr};
+    const Stage s2{texture2, texture2 != nullptr ? texture2->GetBits() : nullptr};
+    const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
-    for (size_t t = 1; t + 1 < poly.size(); ++t) {
-        const Vertex* a = &poly[0];
-        const Vertex* b = &poly[t];
-        const Vertex* c = &poly[t + 1];
-        double det = ((*b)[0] - (*a)[0]) * ((*c)[1] - (*a)[1]) - ((*c)[0] - (*a)[0]) * ((*b)[1] - (*a)[1]);
+    for (int t = 1; t + 1 < poly.n; ++t) {
+        const double* a = poly.v[0];
+        const double* b = poly.v[t];
+        const double* c = poly.v[t + 1];
+        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
         if (std::fabs(det) < 1e-9)
             continue;
         double gx[AttrCount], gy[AttrCount];
         for (int k = 0; k < AttrCount; ++k) {
-            double fa = (*a)[3 + size_t(k)], fb = (*b)[3 + size_t(k)], fc = (*c)[3 + size_t(k)];
-            gx[k] = ((fb - fa) * ((*c)[1] - (*a)[1]) - (fc - fa) * ((*b)[1] - (*a)[1])) / det;
-            gy[k] = ((fc - fa) * ((*b)[0] - (*a)[0]) - (fb - fa) * ((*c)[0] - (*a)[0])) / det;
+            double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
+            gx[k] = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
+            gy[k] = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
         }
-        const Vertex* origin = a;
-        if ((*b)[1] < (*a)[1])
+        auto flatIn = [&](int k) { return a[3 + k] == b[3 + k] && a[3 + k] == c[3 + k]; };
+        const bool affine = flatIn(InvW);
+        const bool gouraud = !(flatIn(CA) && flatIn(CR) && flatIn(CG) && flatIn(CB));
+        const bool fast = affine && s1.pixels != nullptr && s2.pixels == nullptr && !bilinear;
+        const AffineFn affineFn =
+            affineSpans[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))];
+        const double* origin = a;
+        if (b[1] < a[1])
             std::swap(a, b);
-        if ((*c)[1] < (*a)[1])
+        if (c[1] < a[1])
             std::swap(a, c);
-        if ((*c)[1] < (*b)[1])
+        if (c[1] < b[1])
             std::swap(b, c);
-        auto edgeX = [](const Vertex& p, const Vertex& q, double y) {
+        auto edgeX = [](const double* p, const double* q, double y) {
             return p[0] + (y - p[1]) * (q[0] - p[0]) / (q[1] - p[1]);
         };
-        int32_t yStart = std::max<int32_t>(int32_t(std::ceil((*a)[1])), clip.y);
-        int32_t yEnd = std::min<int32_t>(int32_t(std::ceil((*c)[1])), clip.y + clip.height);
+        int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
+        int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
         for (int32_t y = yStart; y < yEnd; ++y) {
-            double xl = edgeX(*a, *c, y);
-            double xs = y < (*b)[1] ? edgeX(*a, *b, y) : edgeX(*b, *c, y);
+            double xl = edgeX(a, c, y);
+            double xs = y < b[1] ? edgeX(a, b, y) : edgeX(b, c, y);
             if (xs < xl)
                 std::swap(xs, xl);
             int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
             int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xs)), clip.x + clip.width);
             if (x1 <= x0)
                 continue;
-            float at[AttrCount], dx[AttrCount];
+            SpanInput in;
+            in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
+            in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
+            in.count = x1 - x0;
             for (int k = 0; k < AttrCount; ++k) {
-                at[k] = float((*origin)[3 + size_t(k)] + gx[k] * (x0 - (*origin)[0]) + gy[k] * (y - (*origin)[1]));
-                dx[k] = float(gx[k]);
+                in.at[k] = float(origin[3 + k] + gx[k] * (x0 - origin[0]) + gy[k] * (y - origin[1]));
+                in.dx[k] = float(gx[k]);
             }
-            uint32_t* row = dst + size_t(y) * size_t(pitch);
-            float* depthRow = depthTest ? depth.data() + size_t(y) * size_t(pitch) : nullptr;
-            for (int32_t x = x0; x < x1; ++x) {
-                float w = 1.0f / at[InvW];
-                bool visible = depthRow == nullptr || at[Z] <= depthRow[x];
-                if (visible) {
-                    auto channel = [&](int k) { return uint32_t(std::clamp(at[k] * w, 0.0f, 255.0f) + 0.5f); };
-                    uint32_t s = (channel(CA) << 24) | (channel(CR) << 16) | (channel(CG) << 8) | channel(CB);
-                    if (tex1 != nullptr)
-                        s = Blend::ModulateAll(Sample(*texture, tex1, at[U] * w, at[V] * w, bilinear, wrap), s);
-                    if (tex2 != nullptr)
-                        s = Blend::ModulateAll(s, Sample(*texture2, tex2, at[U2] * w, at[V2] * w, bilinear, false));
-                    uint32_t alpha = s >> 24;
-                    if (alpha != 0) {
-                        uint32_t d = row[x];
-                        uint32_t out = 0;
-                        for (int shift = 0; shift < 24; shift += 8) {
-                            uint32_t sc = Blend::Mul8((s >> shift) & 0xFF, alpha), dc = (d >> shift) & 0xFF;
-                            uint32_t v = drawMode == 1 ? Blend::AddSat(dc, sc) : sc + Blend::Mul8(dc, 255 - alpha);
-                            out |= std::min<uint32_t>(v, 255) << shift;
-                        }
-                        uint32_t dA = d >> 24;
-                        uint32_t outA = drawMode == 1 ? dA : alpha + Blend::Mul8(dA, 255 - alpha);
-                        row[x] = out | (std::min<uint32_t>(outA, 255) << 24);
-                        if (depthRow != nullptr)
-                            depthRow[x] = at[Z];
-                    }
-                }
-                for (int k = 0; k < AttrCount; ++k)
-                    at[k] += dx[k];
-            }
+            if (fast)
+                affineFn(in, s1);
+            else
+                SpanGeneric(in, s1, s2, bilinear, wrap, additive);
         }
     }
 }

@@ -41,7 +41,8 @@ public:
 
 private:
     struct ScreenVertex;
-    void DrawPolygon(std::vector<ScreenVertex>& poly, const Rect& clip, MemoryImage* texture, MemoryImage* texture2,
+    // Draws one triangle (three vertices in clip space).
+    void DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture, MemoryImage* texture2,
                      int32_t drawMode, bool bilinear, bool wrap);
 
     MemoryImage* target;

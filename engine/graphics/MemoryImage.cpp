@@ -29,39 +29,41 @@ MemoryImage* AsMemoryImage(Image* image)
     return m;
 }
 
-// Blends one row of source pixels (stepping by `step`) onto d.
-template <bool Additive, bool Tinted>
+// Blends one row of source pixels (stepping by `step`) onto d. OpaqueDest:
+// every destination pixel has alpha 255, where the general rule reduces to
+// w = source alpha (no divisions).
+template <bool Additive, bool Tinted, bool OpaqueDest>
 void BlendRow(uint32_t* d, const uint32_t* s, int32_t step, int32_t n, uint32_t tint, bool sourceHasAlpha)
 {
     for (int32_t i = 0; i < n; ++i, s += step) {
         uint32_t sp = *s;
         if constexpr (Additive) {
             d[i] = Blend::Add(d[i], Blend::AdditiveSource(sp, tint, Tinted, sourceHasAlpha));
-        } else if constexpr (Tinted) {
-            uint32_t a = Blend::TintAlpha(sp, tint);
-            if (a != 0)
-                d[i] = Blend::Over(d[i], Blend::TintColor(sp, tint), a);
         } else {
-            uint32_t a = sp >> 24;
-            if (a != 0)
-                d[i] = Blend::Over(d[i], sp, a);
+            uint32_t a = Tinted ? Blend::TintAlpha(sp, tint) : sp >> 24;
+            if (a == 0)
+                continue;
+            uint32_t c = Tinted ? Blend::TintColor(sp, tint) : sp;
+            d[i] = OpaqueDest ? Blend::OverOpaque(d[i], c, a) : Blend::Over(d[i], c, a);
         }
     }
 }
 
 using BlendRowFn = void (*)(uint32_t*, const uint32_t*, int32_t, int32_t, uint32_t, bool);
 
-BlendRowFn ChooseRow(bool additive, bool tinted)
+BlendRowFn ChooseRow(bool additive, bool tinted, bool opaqueDest)
 {
-    if (additive)
-        return tinted ? &BlendRow<true, true> : &BlendRow<true, false>;
-    return tinted ? &BlendRow<false, true> : &BlendRow<false, false>;
+    static constexpr BlendRowFn table[8] = {
+        &BlendRow<false, false, false>, &BlendRow<false, false, true>, &BlendRow<false, true, false>,
+        &BlendRow<false, true, true>,   &BlendRow<true, false, false>, &BlendRow<true, false, true>,
+        &BlendRow<true, true, false>,   &BlendRow<true, true, true>};
+    return table[(additive ? 4 : 0) | (tinted ? 2 : 0) | (opaqueDest ? 1 : 0)];
 }
 
 // Blends one already filtered pixel by the normal or additive rule.
 void BlendFiltered(uint32_t& d, uint32_t s, uint32_t tint, bool tinted, bool additive, bool sourceHasAlpha)
 {
-    ChooseRow(additive, tinted)(&d, &s, 0, 1, tint, sourceHasAlpha || (s >> 24) != 255);
+    ChooseRow(additive, tinted, false)(&d, &s, 0, 1, tint, sourceHasAlpha || (s >> 24) != 255);
 }
 
 // Clips a blit: dest (x, y, w, h) against the destination bounds and the
@@ -658,7 +660,7 @@ void MemoryImage::BltInternal(Image* source, int32_t x, int32_t y, const Rect& s
             }
         }
     } else {
-        BlendRowFn fn = ChooseRow(drawMode == 1, tinted);
+        BlendRowFn fn = ChooseRow(drawMode == 1, tinted, !hasAlpha && !hasTrans);
         for (int32_t row = 0; row < s.height; ++row) {
             const uint32_t* srow = sp + size_t(s.y + row) * sw + size_t(mirror ? s.x + s.width - 1 : s.x);
             fn(dp + size_t(y + row) * dw + size_t(x), srow, mirror ? -1 : 1, s.width, tint, src->hasAlpha);
@@ -774,7 +776,8 @@ void MemoryImage::StretchInternal(Image* source, const Rect& destRect, const Rec
     src->CommitBits();
     uint32_t tint = PackColor(color);
     bool tinted = tint != White;
-    BlendRowFn fn = ChooseRow(false, tinted);
+    CommitBits();
+    BlendRowFn fn = ChooseRow(false, tinted, !hasAlpha && !hasTrans);
     // Destination column k of the clipped area in destRect's own numbering.
     auto destColumn = [&](int32_t k) {
         int32_t i = d.x - destRect.x + k;
