@@ -8,6 +8,10 @@
 
 #include "engine/graphics/Blend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kiva {
 
 namespace {
@@ -161,6 +165,11 @@ struct Polygon {
 template <class F>
 void ClipPoly(Polygon& poly, F f)
 {
+    bool allInside = true;
+    for (int i = 0; i < poly.n && allInside; ++i)
+        allInside = f(poly.v[i]) >= 0;
+    if (allInside)
+        return;
     Polygon out;
     for (int i = 0; i < poly.n && out.n < MaxPolygon; ++i) {
         const double* a = poly.v[i];
@@ -225,51 +234,112 @@ void SpanGeneric(SpanInput& in, const Stage& s1, const Stage& s2, bool bilinear,
     }
 }
 
-// One nearest-sampled texture with w constant over the triangle: texture
-// coordinates step in 16.16 texels and colours in 8.16 without divisions.
-template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
-void SpanAffine(SpanInput& in, const Stage& s1)
+// Index of the nearest texel at 16.16 texel position (u, v).
+template <bool Wrap>
+inline size_t TexelIndex(int32_t u, int32_t v, int32_t tw, int32_t th)
+{
+    int32_t x = u >> 16, y = v >> 16;
+    if (Wrap) {
+        x %= tw;
+        x += x < 0 ? tw : 0;
+        y %= th;
+        y += y < 0 ? th : 0;
+    } else {
+        x = std::clamp(x, 0, tw - 1);
+        y = std::clamp(y, 0, th - 1);
+    }
+    return size_t(y) * size_t(tw) + size_t(x);
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time of a flat-coloured, nearest-sampled span without
+// depth test; the arithmetic is that of Blend::ModulateAll and
+// Blend::Blend3D lane by lane, so the pixels equal the plain loop's (a
+// source alpha of 0 leaves the destination exactly as it was). Returns the
+// number of pixels done; u and v are advanced past them.
+template <bool Wrap, bool Additive>
+int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u,
+                     int32_t& v, int32_t du, int32_t dv)
 {
     const int32_t tw = s1.image->width, th = s1.image->height;
-    const float w = 1.0f / in.at[InvW];
-    auto fixed = [](float v) { return int32_t(std::clamp(v * 65536.0f, -2.0e9f, 2.0e9f)); };
-    int32_t u = fixed(in.at[U] * w * float(tw)), v = fixed(in.at[V] * w * float(th));
-    const int32_t du = fixed(in.dx[U] * w * float(tw)), dv = fixed(in.dx[V] * w * float(th));
-    int32_t c[4], dc[4];
-    for (int k = 0; k < 4; ++k) {
-        c[k] = fixed(std::clamp(in.at[CA + k] * w, 0.0f, 255.0f) + 0.5f);
-        dc[k] = Gouraud ? fixed(in.dx[CA + k] * w) : 0;
-    }
-    if (Gouraud && in.count > 1)
-        for (int k = 0; k < 4; ++k) { // keep the last pixel inside 0..255
-            float last = float(c[k]) + float(dc[k]) * float(in.count - 1);
-            if (last < 0.0f || last > 255.5f * 65536.0f)
-                dc[k] = int32_t((std::clamp(last, 0.0f, 255.5f * 65536.0f) - float(c[k])) / float(in.count - 1));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(flat)), zero);
+    auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, c128);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    auto blend = [&](__m128i s16, __m128i d16) {
+        if (!white)
+            s16 = div255(_mm_mullo_epi16(s16, flat16));
+        __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        if (Additive) {
+            __m128i sc = _mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(s16, a16)));
+            return _mm_min_epi16(_mm_add_epi16(d16, sc), c255);
         }
+        __m128i sOpaque = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), _mm_and_si128(alphaLanes, c255));
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(sOpaque, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a16)));
+        return div255(x);
+    };
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        alignas(16) uint32_t texels[4];
+        for (int k = 0; k < 4; ++k, u += du, v += dv)
+            texels[k] = s1.pixels[TexelIndex<Wrap>(u, v, tw, th)];
+        __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+// A span of the affine path: texture position in 16.16 texels, colour in
+// 8.16 per channel (a, r, g, b), all at the first pixel.
+struct AffineSpan {
+    uint32_t* dst;
+    float* depth;
+    int32_t count;
+    bool simd;
+    int32_t u, v, du, dv;
+    int32_t c[4], dc[4];
+    float z, dz;
+};
+
+int32_t ToFixed(double v) { return int32_t(std::clamp(v * 65536.0, -2.0e9, 2.0e9)); }
+
+// One nearest-sampled texture with w constant over the triangle: texture
+// coordinates and colours step in fixed point without divisions.
+template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
+void SpanAffine(AffineSpan& in, const Stage& s1)
+{
+    const int32_t tw = s1.image->width, th = s1.image->height;
+    int32_t u = in.u, v = in.v;
+    const int32_t du = in.du, dv = in.dv;
+    int32_t* c = in.c;
     uint32_t flat = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) | (uint32_t(c[2] >> 16) << 8) |
                     uint32_t(c[3] >> 16);
     const bool white = !Gouraud && flat == 0xFFFFFFFFu;
-    float z = in.at[Z];
-    const float dz = in.dx[Z];
-    for (int32_t i = 0; i < in.count; ++i, u += du, v += dv, z += dz) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (!Depth && !Gouraud)
+        if (in.simd)
+            i = FlatSpanSse2<Wrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+#endif
+    float z = in.z + in.dz * float(i);
+    for (; i < in.count; ++i, u += du, v += dv, z += in.dz) {
         if (Depth && z > in.depth[i])
             continue;
-        int32_t x = u >> 16, y = v >> 16;
-        if (Wrap) {
-            x %= tw;
-            x += x < 0 ? tw : 0;
-            y %= th;
-            y += y < 0 ? th : 0;
-        } else {
-            x = std::clamp(x, 0, tw - 1);
-            y = std::clamp(y, 0, th - 1);
-        }
-        uint32_t s = s1.pixels[size_t(y) * size_t(tw) + size_t(x)];
+        uint32_t s = s1.pixels[TexelIndex<Wrap>(u, v, tw, th)];
         if (Gouraud) {
             uint32_t col = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) |
                            (uint32_t(c[2] >> 16) << 8) | uint32_t(c[3] >> 16);
             for (int k = 0; k < 4; ++k)
-                c[k] += dc[k];
+                c[k] += in.dc[k];
             s = Blend::ModulateAll(s, col);
         } else if (!white) {
             s = Blend::ModulateAll(s, flat);
@@ -283,7 +353,7 @@ void SpanAffine(SpanInput& in, const Stage& s1)
     }
 }
 
-using AffineFn = void (*)(SpanInput&, const Stage&);
+using AffineFn = void (*)(AffineSpan&, const Stage&);
 
 template <int... I>
 constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<int, I...>)
@@ -359,6 +429,11 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         const AffineFn affineFn =
             affineSpans[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))];
         const double* origin = a;
+        // Affine path: per-triangle gradients in texels and colour units.
+        double w = 1.0 / origin[3 + InvW];
+        double tw = texture != nullptr ? texture->width : 0, th = texture != nullptr ? texture->height : 0;
+        const double uo = origin[3 + U] * w * tw, ux = gx[U] * w * tw, uy = gy[U] * w * tw;
+        const double vo = origin[3 + V] * w * th, vx = gx[V] * w * th, vy = gy[V] * w * th;
         if (b[1] < a[1])
             std::swap(a, b);
         if (c[1] < a[1])
@@ -379,18 +454,40 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
             int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xs)), clip.x + clip.width);
             if (x1 <= x0)
                 continue;
+            const double ox = x0 - origin[0], oy = y - origin[1];
+            if (fast) {
+                AffineSpan in;
+                in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
+                in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
+                in.count = x1 - x0;
+                in.simd = simd;
+                in.u = ToFixed(uo + ux * ox + uy * oy);
+                in.v = ToFixed(vo + vx * ox + vy * oy);
+                in.du = ToFixed(ux);
+                in.dv = ToFixed(vx);
+                in.z = float(origin[3 + Z] + gx[Z] * ox + gy[Z] * oy);
+                in.dz = float(gx[Z]);
+                for (int k = 0; k < 4; ++k) {
+                    double start = std::clamp((origin[3 + CA + k] + gx[CA + k] * ox + gy[CA + k] * oy) * w, 0.0, 255.0);
+                    in.c[k] = ToFixed(start + 0.5);
+                    in.dc[k] = 0;
+                    if (gouraud && in.count > 1) {
+                        double end = std::clamp(start + gx[CA + k] * w * (in.count - 1), 0.0, 255.0);
+                        in.dc[k] = ToFixed((end - start) / (in.count - 1));
+                    }
+                }
+                affineFn(in, s1);
+                continue;
+            }
             SpanInput in;
             in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
             in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
             in.count = x1 - x0;
             for (int k = 0; k < AttrCount; ++k) {
-                in.at[k] = float(origin[3 + k] + gx[k] * (x0 - origin[0]) + gy[k] * (y - origin[1]));
+                in.at[k] = float(origin[3 + k] + gx[k] * ox + gy[k] * oy);
                 in.dx[k] = float(gx[k]);
             }
-            if (fast)
-                affineFn(in, s1);
-            else
-                SpanGeneric(in, s1, s2, bilinear, wrap, additive);
+            SpanGeneric(in, s1, s2, bilinear, wrap, additive);
         }
     }
 }

@@ -36,6 +36,9 @@ public:
     void Begin3D(const Matrix4& world, const Matrix4& projection, const Matrix4& view);
     void End3D();
     bool IsDepthTestOn() const { return depthTest; }
+    // Lets the SSE2 span loops run where they apply (on by default); off
+    // draws everything through the plain C++ loops, with the same pixels.
+    void SetSimd(bool on) { simd = on; }
     // The projection in use outside Begin3D: centred space to pixels, 1:1.
     static Matrix4 DefaultProjection(int32_t width, int32_t height);
 
@@ -49,6 +52,7 @@ private:
     Matrix4 world, view, projection;
     Matrix4 savedWorld, savedView, savedProjection;
     bool depthTest = false;
+    bool simd = true;
     std::vector<float> depth;
 };
 

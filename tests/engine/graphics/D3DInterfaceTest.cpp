@@ -147,6 +147,27 @@ TEST(D3DInterfaceTest, PerspectiveSceneGolden)
     EXPECT_TRUE(Kiva::Test::MatchesGolden(screen, "perspective_3d"));
 }
 
+TEST(D3DInterfaceTest, SimdAndPlainLoopsGiveTheSamePixels)
+{
+    MemoryImage sprite = Kiva::Test::Sprite();
+    std::vector<uint32_t> results[2];
+    for (int simd = 0; simd < 2; ++simd) {
+        MemoryImage screen = Kiva::Test::Background(96, 64);
+        D3DInterface device(&screen);
+        device.SetSimd(simd == 1);
+        for (int i = 0; i < 60; ++i) {
+            float cx = float((i * 37) % 96), cy = float((i * 23) % 64), r = 4.0f + float(i % 9), a = 0.37f * float(i);
+            float c = std::cos(a) * r, sn = std::sin(a) * r;
+            Vertex3D v[4] = {{cx - c + sn, -(cy - sn - c), 1, 0, 1, 0, 0, 0}, {cx - c - sn, -(cy - sn + c), 1, 0, 0, 0, 0, 0},
+                             {cx + c + sn, -(cy + sn - c), 1, 1.5f, 1, 0, 0, 0}, {cx + c - sn, -(cy + sn + c), 1, 1.5f, 0, 0, 0, 0}};
+            Color tint = i % 3 == 0 ? Color::White : Color(255, 40 + i * 3, 200, 60 + i * 3);
+            device.DrawTriangleStrip(&sprite, nullptr, v, 2, {3, 2, 90, 60}, tint, i % 2, 0.5f, 0.25f, false, i % 4 == 1);
+        }
+        results[simd] = screen.bits;
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)
 {
     MemoryImage white(1, 1);
