@@ -234,12 +234,18 @@ void SpanGeneric(SpanInput& in, const Stage& s1, const Stage& s2, bool bilinear,
     }
 }
 
+// Texture addressing of the nearest-sampling loops: clamp to the edge,
+// wrap around, or none needed (the whole span lies inside the texture).
+enum Addressing { AddressClamp, AddressWrap, AddressInside };
+
 // Index of the nearest texel at 16.16 texel position (u, v).
-template <bool Wrap>
+template <int Mode>
 inline size_t TexelIndex(int32_t u, int32_t v, int32_t tw, int32_t th)
 {
     int32_t x = u >> 16, y = v >> 16;
-    if (Wrap) {
+    if (Mode == AddressInside)
+        return size_t(y) * size_t(tw) + size_t(x);
+    if (Mode == AddressWrap) {
         x %= tw;
         x += x < 0 ? tw : 0;
         y %= th;
@@ -257,7 +263,7 @@ inline size_t TexelIndex(int32_t u, int32_t v, int32_t tw, int32_t th)
 // Blend::Blend3D lane by lane, so the pixels equal the plain loop's (a
 // source alpha of 0 leaves the destination exactly as it was). Returns the
 // number of pixels done; u and v are advanced past them.
-template <bool Wrap, bool Additive>
+template <int Mode, bool Additive>
 int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u,
                      int32_t& v, int32_t du, int32_t dv)
 {
@@ -287,7 +293,7 @@ int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t fla
     for (; i + 4 <= count; i += 4) {
         alignas(16) uint32_t texels[4];
         for (int k = 0; k < 4; ++k, u += du, v += dv)
-            texels[k] = s1.pixels[TexelIndex<Wrap>(u, v, tw, th)];
+            texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
         __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
@@ -324,17 +330,29 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
     uint32_t flat = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) | (uint32_t(c[2] >> 16) << 8) |
                     uint32_t(c[3] >> 16);
     const bool white = !Gouraud && flat == 0xFFFFFFFFu;
+    // Clamping is only needed when the span reaches outside the texture.
+    auto within = [](int64_t a, int64_t b, int64_t size) { return std::min(a, b) >= 0 && std::max(a, b) < (size << 16); };
+    const int64_t last = in.count - 1;
+    const bool inside = within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
     int32_t i = 0;
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
-        if (in.simd)
-            i = FlatSpanSse2<Wrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+        if (in.simd) {
+            if (Wrap)
+                i = FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+            else if (inside)
+                i = FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+            else
+                i = FlatSpanSse2<AddressClamp, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+        }
+#else
+    (void)inside;
 #endif
     float z = in.z + in.dz * float(i);
     for (; i < in.count; ++i, u += du, v += dv, z += in.dz) {
         if (Depth && z > in.depth[i])
             continue;
-        uint32_t s = s1.pixels[TexelIndex<Wrap>(u, v, tw, th)];
+        uint32_t s = s1.pixels[TexelIndex<Wrap ? AddressWrap : AddressClamp>(u, v, tw, th)];
         if (Gouraud) {
             uint32_t col = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) |
                            (uint32_t(c[2] >> 16) << 8) | uint32_t(c[3] >> 16);
@@ -440,14 +458,19 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
             std::swap(a, c);
         if (c[1] < b[1])
             std::swap(b, c);
-        auto edgeX = [](const double* p, const double* q, double y) {
-            return p[0] + (y - p[1]) * (q[0] - p[0]) / (q[1] - p[1]);
-        };
+        // Edges as start point and slope, always from the upper end, so two
+        // triangles sharing an edge compute the same x on every row.
+        const double slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
+        const double slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
+        const double slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
+        int32_t flatColor[4];
+        for (int k = 0; k < 4; ++k)
+            flatColor[k] = ToFixed(std::clamp(origin[3 + CA + k] * w, 0.0, 255.0) + 0.5);
         int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
         int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
         for (int32_t y = yStart; y < yEnd; ++y) {
-            double xl = edgeX(a, c, y);
-            double xs = y < b[1] ? edgeX(a, b, y) : edgeX(b, c, y);
+            double xl = a[0] + (y - a[1]) * slopeAC;
+            double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
             if (xs < xl)
                 std::swap(xs, xl);
             int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
@@ -468,10 +491,13 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
                 in.z = float(origin[3 + Z] + gx[Z] * ox + gy[Z] * oy);
                 in.dz = float(gx[Z]);
                 for (int k = 0; k < 4; ++k) {
+                    in.c[k] = flatColor[k];
+                    in.dc[k] = 0;
+                    if (!gouraud)
+                        continue;
                     double start = std::clamp((origin[3 + CA + k] + gx[CA + k] * ox + gy[CA + k] * oy) * w, 0.0, 255.0);
                     in.c[k] = ToFixed(start + 0.5);
-                    in.dc[k] = 0;
-                    if (gouraud && in.count > 1) {
+                    if (in.count > 1) {
                         double end = std::clamp(start + gx[CA + k] * w * (in.count - 1), 0.0, 255.0);
                         in.dc[k] = ToFixed((end - start) / (in.count - 1));
                     }

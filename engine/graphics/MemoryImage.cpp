@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/graphics/Blend.h"
+#include "engine/graphics/BlendRows.h"
 #include "engine/graphics/TriangleRasterizer.h"
 
 namespace Kiva {
@@ -31,10 +32,15 @@ MemoryImage* AsMemoryImage(Image* image)
 
 // Blends one row of source pixels (stepping by `step`) onto d. OpaqueDest:
 // every destination pixel has alpha 255, where the general rule reduces to
-// w = source alpha (no divisions).
+// w = source alpha (no divisions) and forward rows take the vector loop.
 template <bool Additive, bool Tinted, bool OpaqueDest>
 void BlendRow(uint32_t* d, const uint32_t* s, int32_t step, int32_t n, uint32_t tint, bool sourceHasAlpha)
 {
+    if constexpr (!Additive && OpaqueDest)
+        if (step == 1) {
+            BlendRows::OverOpaque(d, s, n, tint, Tinted, true);
+            return;
+        }
     for (int32_t i = 0; i < n; ++i, s += step) {
         uint32_t sp = *s;
         if constexpr (Additive) {
@@ -654,8 +660,7 @@ void MemoryImage::BltInternal(Image* source, int32_t x, int32_t y, const Rect& s
                 if (a == 255)
                     std::memcpy(drow + i, srow + i, size_t(run) * sizeof(uint32_t));
                 else if (a != 0)
-                    for (int32_t k = i; k < i + run; ++k)
-                        drow[k] = Blend::OverOpaque(drow[k], srow[k], srow[k] >> 24);
+                    BlendRows::OverOpaque(drow + i, srow + i, run, White, false, true);
                 i += run;
             }
         }
