@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GoalReporter.h"
+#include "engine/graphics/BlendRows.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
@@ -112,6 +113,21 @@ void BM_AdditiveBlit_Ours(benchmark::State& s) { OurBlit(s, Color::White, 1); }
 BENCHMARK(BM_AlphaBlit_Ours);
 BENCHMARK(BM_TintedBlit_Ours);
 BENCHMARK(BM_AdditiveBlit_Ours);
+
+// The row loop of the blits alone, vector and plain, on every kind of pixel.
+void OverOpaqueRow(benchmark::State& state, bool simd)
+{
+    MemoryImage screen = MakeScreen();
+    const std::vector<uint32_t>& src = Pics().translucent;
+    for (auto _ : state) {
+        BlendRows::OverOpaque(screen.GetBits(), src.data(), int32_t(src.size()), 0xFFFFFFFFu, false, simd);
+        benchmark::DoNotOptimize(screen.bits.data());
+    }
+}
+void BM_OverOpaqueRow_Plain(benchmark::State& s) { OverOpaqueRow(s, false); }
+void BM_OverOpaqueRow_Sse2(benchmark::State& s) { OverOpaqueRow(s, true); }
+BENCHMARK(BM_OverOpaqueRow_Plain);
+BENCHMARK(BM_OverOpaqueRow_Sse2);
 
 void BM_AlphaBlit_Naive(benchmark::State& state)
 {

@@ -22,47 +22,86 @@ void OverOpaquePlain(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint)
 }
 
 #if defined(__SSE2__)
-// Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a).
-template <bool Tinted>
-__m128i OverOpaqueLanes(__m128i s16, __m128i d16, __m128i tint16)
-{
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i greenLanes = _mm_set_epi16(0, 0, -1, 0, 0, 0, -1, 0);
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i c256 = _mm_set1_epi16(256);
-    const __m128i one = _mm_set1_epi16(1);
-    if (Tinted) {
-        __m128i p = _mm_mullo_epi16(s16, tint16);
-        // floor(p / 255) = (p + 1 + (p >> 8)) >> 8 for p <= 255 * 255
-        __m128i alpha = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
-        s16 = _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_srli_epi16(p, 8)), _mm_and_si128(alphaLanes, alpha));
-    }
-    __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-    __m128i dPart = _mm_mullo_epi16(d16, _mm_sub_epi16(c256, a16));
-    __m128i sPart = _mm_mullo_epi16(s16, a16);
-    __m128i separate = _mm_add_epi16(_mm_srli_epi16(dPart, 8), _mm_srli_epi16(sPart, 8));
-    __m128i summed = _mm_srli_epi16(_mm_add_epi16(dPart, sPart), 8);
-    __m128i mixed = _mm_or_si128(_mm_andnot_si128(greenLanes, separate), _mm_and_si128(greenLanes, summed));
-    mixed = _mm_or_si128(_mm_andnot_si128(alphaLanes, mixed), _mm_and_si128(alphaLanes, c255));
-    __m128i opaque = _mm_cmpeq_epi16(a16, c255);
-    __m128i clear = _mm_cmpeq_epi16(a16, _mm_setzero_si128());
-    __m128i sOpaque = _mm_or_si128(s16, _mm_and_si128(alphaLanes, c255));
-    mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, sOpaque));
-    return _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, d16));
-}
-
+// Four pixels per step. Red and blue are handled as the 16-bit halves of
+// each pixel's 0x00RR00BB word, green and alpha as those of 0x00AA00GG, the
+// same pairing as the scalar rule, so every product fits 16 bits.
 template <bool Tinted>
 int32_t OverOpaqueSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint)
 {
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i c256 = _mm_set1_epi16(256);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alphaByte = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i greenInPair = _mm_set1_epi32(0x000000FF);
+    const __m128i tintRB = _mm_set1_epi32(int32_t(tint & 0x00FF00FFu));
+    const __m128i tintAG = _mm_set1_epi32(int32_t((tint >> 8) & 0x00FF00FFu));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(tint)), zero);
+    const __m128i c255 = _mm_set1_epi32(255);
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i lo = OverOpaqueLanes<Tinted>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), tint16);
-        __m128i hi = OverOpaqueLanes<Tinted>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), tint16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+        __m128i srb = _mm_and_si128(sv, lowBytes);
+        __m128i sag = _mm_and_si128(_mm_srli_epi32(sv, 8), lowBytes);
+        __m128i a32;
+        if (Tinted) {
+            srb = _mm_srli_epi16(_mm_mullo_epi16(srb, tintRB), 8);
+            __m128i p = _mm_mullo_epi16(sag, tintAG); // g * cG, a * cA
+            // floor(p / 255) = (p + 1 + (p >> 8)) >> 8 for p <= 255 * 255
+            a32 = _mm_srli_epi32(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 24);
+            sag = _mm_and_si128(_mm_srli_epi16(p, 8), greenInPair);
+        } else {
+            a32 = _mm_srli_epi32(sv, 24);
+        }
+        __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+        __m128i ia16 = _mm_sub_epi16(c256, a16);
+        __m128i drb = _mm_and_si128(dv, lowBytes);
+        __m128i dg = _mm_and_si128(_mm_srli_epi32(dv, 8), greenInPair);
+        __m128i rb = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(drb, ia16), 8),
+                                   _mm_srli_epi16(_mm_mullo_epi16(srb, a16), 8));
+        __m128i g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dg, ia16), _mm_mullo_epi16(sag, a16)), 8);
+        __m128i mixed = _mm_or_si128(_mm_or_si128(rb, _mm_slli_epi32(_mm_and_si128(g, greenInPair), 8)), alphaByte);
+        // Alpha 255 copies the (tinted) source, alpha 0 keeps the destination.
+        __m128i source = _mm_or_si128(_mm_or_si128(srb, _mm_slli_epi32(sag, 8)), alphaByte);
+        __m128i opaque = _mm_cmpeq_epi32(a32, c255);
+        __m128i clear = _mm_cmpeq_epi32(a32, zero);
+        mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, source));
+        mixed = _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, dv));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), mixed);
+    }
+    return i;
+}
+
+// Four pixels per step of the additive rule, channels paired as in
+// OverOpaqueSse2; the final add saturates per byte.
+int32_t AddSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, bool tinted, bool sourceHasAlpha)
+{
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i greenInPair = _mm_set1_epi32(0x000000FF);
+    const uint32_t cA = tint >> 24;
+    // Per-channel factors (cA * c) / 255 of a tinted additive source.
+    const uint32_t fr = cA * ((tint >> 16) & 0xFF) / 255, fg = cA * ((tint >> 8) & 0xFF) / 255,
+                   fb = cA * (tint & 0xFF) / 255;
+    const __m128i factorRB = _mm_set1_epi32(int32_t((fr << 16) | fb));
+    const __m128i factorG = _mm_set1_epi32(int32_t(fg));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i srb = _mm_and_si128(sv, lowBytes);
+        __m128i sg = _mm_and_si128(_mm_srli_epi32(sv, 8), greenInPair);
+        if (tinted) {
+            srb = _mm_srli_epi16(_mm_mullo_epi16(srb, factorRB), 8);
+            sg = _mm_srli_epi16(_mm_mullo_epi16(sg, factorG), 8);
+        }
+        if (sourceHasAlpha) {
+            __m128i a32 = _mm_srli_epi32(sv, 24);
+            __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+            srb = _mm_srli_epi16(_mm_mullo_epi16(srb, a16), 8);
+            sg = _mm_srli_epi16(_mm_mullo_epi16(sg, a16), 8);
+        }
+        __m128i add = _mm_or_si128(srb, _mm_slli_epi32(sg, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(dv, add));
     }
     return i;
 }
@@ -83,6 +122,24 @@ void BlendRows::OverOpaque(uint32_t* d, const uint32_t* s, int32_t n, uint32_t t
         OverOpaquePlain<true>(d + done, s + done, n - done, tint);
     else
         OverOpaquePlain<false>(d + done, s + done, n - done, tint);
+}
+
+} // namespace Kiva
+
+namespace Kiva {
+
+void BlendRows::Add(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, bool tinted, bool sourceHasAlpha,
+                    bool simd)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (simd)
+        i = AddSse2(d, s, n, tint, tinted, sourceHasAlpha);
+#else
+    (void)simd;
+#endif
+    for (; i < n; ++i)
+        d[i] = Blend::Add(d[i], Blend::AdditiveSource(s[i], tint, tinted, sourceHasAlpha));
 }
 
 } // namespace Kiva

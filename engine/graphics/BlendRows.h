@@ -1,5 +1,5 @@
 // Row loops of the 2D blitters that have a vector form: the normal blend
-// onto an opaque destination, untinted or tinted. Needs only the blend
+// onto an opaque destination and the additive blend, untinted or tinted. Needs only the blend
 // rules; the SSE2 form gives exactly the pixels of the plain C++ form.
 #pragma once
 
@@ -14,6 +14,10 @@ public:
     // (green as one sum). With a tint each source channel is (s * c) >> 8
     // and a = (cA * sA) / 255. simd false forces the plain loop.
     static void OverOpaque(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, bool tinted, bool simd);
+    // Additive blend of n source pixels (Blend::AdditiveSource, then a
+    // saturating add; the destination alpha stays).
+    static void Add(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, bool tinted, bool sourceHasAlpha,
+                    bool simd);
 };
 
 } // namespace Kiva

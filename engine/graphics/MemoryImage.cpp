@@ -36,11 +36,13 @@ MemoryImage* AsMemoryImage(Image* image)
 template <bool Additive, bool Tinted, bool OpaqueDest>
 void BlendRow(uint32_t* d, const uint32_t* s, int32_t step, int32_t n, uint32_t tint, bool sourceHasAlpha)
 {
-    if constexpr (!Additive && OpaqueDest)
-        if (step == 1) {
+    if (step == 1 && (Additive || OpaqueDest)) {
+        if (Additive)
+            BlendRows::Add(d, s, n, tint, Tinted, sourceHasAlpha, true);
+        else
             BlendRows::OverOpaque(d, s, n, tint, Tinted, true);
-            return;
-        }
+        return;
+    }
     for (int32_t i = 0; i < n; ++i, s += step) {
         uint32_t sp = *s;
         if constexpr (Additive) {

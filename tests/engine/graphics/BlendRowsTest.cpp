@@ -26,6 +26,12 @@ TEST(BlendRowsTest, VectorAndPlainLoopsGiveTheSamePixels)
         BlendRows::OverOpaque(vector.data(), source.data(), int32_t(source.size()), tint, tinted, true);
         EXPECT_EQ(plain, vector) << std::hex << tint;
         EXPECT_NE(plain, dest);
+        for (bool sourceHasAlpha : {false, true}) {
+            std::vector<uint32_t> addPlain = dest, addVector = dest;
+            BlendRows::Add(addPlain.data(), source.data(), int32_t(source.size()), tint, tinted, sourceHasAlpha, false);
+            BlendRows::Add(addVector.data(), source.data(), int32_t(source.size()), tint, tinted, sourceHasAlpha, true);
+            EXPECT_EQ(addPlain, addVector) << std::hex << tint << " " << sourceHasAlpha;
+        }
     }
 }
 
