@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -193,6 +194,7 @@ void ClipPoly(Polygon& poly, F f)
 struct Stage {
     const MemoryImage* image;
     const uint32_t* pixels;
+    bool opaque; // every texel has alpha 255
 };
 
 // Everything a span needs; attributes are at the span's first pixel.
@@ -334,6 +336,12 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
     auto within = [](int64_t a, int64_t b, int64_t size) { return std::min(a, b) >= 0 && std::max(a, b) < (size << 16); };
     const int64_t last = in.count - 1;
     const bool inside = within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
+    if constexpr (!Depth && !Gouraud && !Additive)
+        if (white && s1.opaque && inside && du == 65536 && dv == 0) {
+            // An opaque texture drawn 1:1 replaces the pixels: a row copy.
+            std::memcpy(in.dst, s1.pixels + TexelIndex<AddressInside>(u, v, tw, th), size_t(in.count) * 4);
+            return;
+        }
     int32_t i = 0;
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
@@ -423,8 +431,11 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
     if (poly.n < 3)
         return;
     uint32_t* dst = target->GetBits();
-    const Stage s1{texture, texture != nullptr ? texture->GetBits() : nullptr};
-    const Stage s2{texture2, texture2 != nullptr ? texture2->GetBits() : nullptr};
+    if (texture != nullptr)
+        texture->CommitBits();
+    const Stage s1{texture, texture != nullptr ? texture->GetBits() : nullptr,
+                   texture != nullptr && !texture->hasAlpha && !texture->hasTrans};
+    const Stage s2{texture2, texture2 != nullptr ? texture2->GetBits() : nullptr, false};
     const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
     for (int t = 1; t + 1 < poly.n; ++t) {
@@ -469,6 +480,10 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
         int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
         for (int32_t y = yStart; y < yEnd; ++y) {
+            // Small sprites land anywhere on the screen: ask for the rows
+            // below before they are needed.
+            if (y + 2 < yEnd)
+                __builtin_prefetch(dst + size_t(y + 2) * size_t(pitch) + size_t(std::max<int32_t>(int32_t(a[0]), clip.x)));
             double xl = a[0] + (y - a[1]) * slopeAC;
             double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
             if (xs < xl)

@@ -49,6 +49,14 @@ TEST(D3DInterfaceTest, PixelExactTexturedQuadInTheCentredSpace)
     EXPECT_EQ(s.At(4, 2), 0xFFFFFFFFu);
     EXPECT_EQ(s.At(5, 2), 0xFF000000u);
     EXPECT_EQ(s.At(1, 3), 0xFF000000u);
+
+    Screen one(4, 4); // drawn 1:1: rows are copied
+    one.Quad(&tex, nullptr, 1, 1, 3, 3, 0, 0, 1, 1, 1, Color::White, 0, false);
+    EXPECT_EQ(one.image.bits, (std::vector<uint32_t>{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
+                                                      0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF000000,
+                                                      0xFF000000, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000,
+                                                      0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
+                                                      MemoryImage::GuardValue}));
 }
 
 TEST(D3DInterfaceTest, ClampAndWrapAddressing)
