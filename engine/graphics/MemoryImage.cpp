@@ -477,11 +477,6 @@ void MemoryImage::ClearRect(const Rect& rect)
     BitsChanged();
 }
 
-bool MemoryImage::FillPolygon3D(const Point*, int32_t, const Rect*, const Color&, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode)
 {
     constexpr double limit = 1 << 28;

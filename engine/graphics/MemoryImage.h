@@ -81,8 +81,6 @@ public:
     // flags were forced off.
     bool IsOpaqueFormat() const { return forced && !hasTrans && !hasAlpha; }
 
-    bool FillPolygon3D(const Point* points, int32_t count, const Rect* clipRect, const Color& color,
-                       int32_t drawMode, int32_t tx, int32_t ty) override;
     void FillRect(const Rect& rect, const Color& color, int32_t drawMode) override;
     void ClearRect(const Rect& rect) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int32_t drawMode) override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "GoldenImage.h"
 #include "TestPictures.h"
@@ -117,6 +118,49 @@ TEST(GoldenSceneTest, LinesRectanglesAndPolygons)
     g.SetDrawMode(1);
     g.DrawLine(47, 0, 0, 47);
     EXPECT_TRUE(MatchesGolden(screen, "lines_polygons"));
+}
+
+// Draws every character but the space as a 5 x 8 block above the baseline,
+// through the drawing context so translation and clipping apply.
+class BlockFont : public Font {
+public:
+    BlockFont()
+    {
+        ascent = 8;
+        height = 10;
+        lineSpacingOffset = 1;
+    }
+    int32_t StringWidth(const std::string& s) override { return int32_t(s.size()) * 6; }
+    void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& s, const Color& color,
+                    const Rect& clipRect) override
+    {
+        Graphics blocks(*g);
+        blocks.clipRect = clipRect;
+        blocks.SetColor(color);
+        for (size_t i = 0; i < s.size(); ++i)
+            if (s[i] != ' ')
+                blocks.FillRect(x + int32_t(i) * 6, y - ascent, 5, 8);
+    }
+    Font* Duplicate() override { return new BlockFont(*this); }
+};
+
+TEST(GoldenSceneTest, NinePartBoxAndClippedColouredText)
+{
+    MemoryImage screen = Background(96, 64);
+    screen.SetImageMode(false, false);
+    MemoryImage sprite = Sprite();
+    BlockFont font;
+    Graphics g(&screen);
+    g.DrawImageBox(&sprite, {2, 2, 40, 30});
+    g.DrawImageBox(&sprite, {4, 36, 9, 9}, {0, 0, 16, 16}); // smaller than its corners
+    g.SetFont(&font);
+    g.SetColor(Color(255, 255, 255, 220));
+    g.Translate(44, 0);
+    g.ClipRect(0, 0, 50, 45);
+    g.WriteWordWrapped({2, 2, 48, 60}, "ab ^FF4000!cde fg^oldclr!h\nij ^^ klmnopqrstu vw", -1, -1);
+    g.SetColor(Color(0, 0, 0));
+    g.WriteString("xyz", -44, 56, 40, 0);
+    EXPECT_TRUE(MatchesGolden(screen, "box_text"));
 }
 
 } // namespace
