@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 #include "engine/graphics/Span.h"
 
@@ -13,7 +15,26 @@ namespace {
 Image emptyImage;
 constexpr Color opaqueWhite{255, 255, 255, 255};
 
-int32_t Trunc(float v) { return int32_t(v); }
+// Conversion toward zero, saturating at the int32 range (NaN counts as far
+// off to the left) so huge coordinates stay defined.
+int32_t Trunc(float v)
+{
+    if (!(v > -2147483648.0f))
+        return INT32_MIN;
+    if (v >= 2147483648.0f)
+        return INT32_MAX;
+    return int32_t(v);
+}
+
+int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Rectangles this far out are never on any image; drawing them is skipped
+// instead of risking overflow in the corner arithmetic.
+bool Absurd(const Rect& r)
+{
+    constexpr int32_t limit = 1 << 28;
+    return std::abs(int64_t(r.x)) > limit || std::abs(int64_t(r.y)) > limit || r.width > limit || r.height > limit;
+}
 
 int32_t HexDigit(char c)
 {
@@ -124,7 +145,7 @@ void Graphics::ClearRect(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void Graphics::DrawRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    if (color.alpha == 0 || w < 0 || h < 0)
+    if (color.alpha == 0 || w < 0 || h < 0 || Absurd({x, y, w, h}))
         return;
     Rect outer = Translated(x, y, w + 1, h + 1);
     if (outer.Intersection(clipRect) == outer) {
@@ -265,7 +286,8 @@ void Graphics::DrawImageMirror(Image* image, int32_t x, int32_t y, const Rect& s
     Rect d = Rect{xt, yt, src.width, src.height}.Intersection(clipRect);
     if (d.width <= 0 || d.height <= 0)
         return;
-    Rect mirrored{src.x + src.width + xt - d.x - d.width, src.y + d.y - yt, d.width, d.height};
+    Rect mirrored{Saturate(int64_t(src.x) + src.width + xt - d.x - d.width), Saturate(int64_t(src.y) + d.y - yt),
+                  d.width, d.height};
     destination->BltMirror(image, d.x, d.y, mirrored, Tint(), drawMode);
 }
 
@@ -355,7 +377,8 @@ void Graphics::DrawImageBox(Image* image, const Rect& destRect)
 
 void Graphics::DrawImageBox(Image* image, const Rect& destRect, const Rect& src)
 {
-    if (image == nullptr || src.width <= 0 || src.height <= 0)
+    if (image == nullptr || src.width <= 0 || src.height <= 0 || Absurd(destRect) || destRect.width < 0 ||
+        destRect.height < 0)
         return;
     int32_t cw = src.width / 3, ch = src.height / 3;
     int32_t mw = src.width - 2 * cw, mh = src.height - 2 * ch;
@@ -445,7 +468,7 @@ int32_t Graphics::WriteString(const std::string& text, int32_t x, int32_t y, int
         oldColor = int32_t(color.ToInt());
     if (draw && (justification == 0 || justification == 1)) {
         int32_t measured = WriteString(text, x, y, width, -1, false, offset, length, oldColor);
-        x += justification == 0 ? (width - measured) / 2 : width - measured;
+        x = Saturate(int64_t(x) + (justification == 0 ? (int64_t(width) - measured) / 2 : int64_t(width) - measured));
     }
     int32_t size = int32_t(text.size());
     int32_t start = std::clamp(offset, 0, size);
@@ -468,7 +491,7 @@ int32_t Graphics::WriteString(const std::string& text, int32_t x, int32_t y, int
             break;
         std::string code = text.substr(size_t(i) + 1, 6);
         if (draw) {
-            DrawString(segment, x + done, y);
+            DrawString(segment, Saturate(int64_t(x) + done), y);
             if (code == "oldclr") {
                 color = Color::FromPacked(uint32_t(oldColor));
             } else {
@@ -482,7 +505,7 @@ int32_t Graphics::WriteString(const std::string& text, int32_t x, int32_t y, int
         i += 8;
     }
     if (draw)
-        DrawString(segment, x + done, y);
+        DrawString(segment, Saturate(int64_t(x) + done), y);
     return done + font->StringWidth(segment);
 }
 

@@ -81,23 +81,24 @@ bool ClipBlit(int32_t& x, int32_t& y, Rect& src, int32_t destW, int32_t destH, i
               bool mirror)
 {
     Rect inSource = src.Intersection({0, 0, srcW, srcH});
-    if (mirror) {
-        x += (src.x + src.width) - (inSource.x + inSource.width);
-    } else {
-        x += inSource.x - src.x;
-    }
-    y += inSource.y - src.y;
-    src = inSource;
-    Rect d = Rect{x, y, src.width, src.height}.Intersection({0, 0, destW, destH});
-    if (d.width <= 0 || d.height <= 0)
+    if (inSource.width <= 0 || inSource.height <= 0)
         return false;
-    int32_t cutLeft = d.x - x, cutRight = (x + src.width) - (d.x + d.width);
-    src.x += mirror ? cutRight : cutLeft;
-    src.y += d.y - y;
-    src.width = d.width;
-    src.height = d.height;
-    x = d.x;
-    y = d.y;
+    // Computed wide: the caller's rectangles may lie anywhere.
+    int64_t left = int64_t(x) + (mirror ? (int64_t(src.x) + src.width) - (int64_t(inSource.x) + inSource.width)
+                                        : int64_t(inSource.x) - src.x);
+    int64_t top = int64_t(y) + inSource.y - src.y;
+    int64_t dLeft = std::max<int64_t>(left, 0), dTop = std::max<int64_t>(top, 0);
+    int64_t dRight = std::min<int64_t>(left + inSource.width, destW);
+    int64_t dBottom = std::min<int64_t>(top + inSource.height, destH);
+    if (dRight <= dLeft || dBottom <= dTop)
+        return false;
+    int64_t cutLeft = dLeft - left, cutRight = (left + inSource.width) - dRight;
+    src.x = int32_t(inSource.x + (mirror ? cutRight : cutLeft));
+    src.y = int32_t(inSource.y + (dTop - top));
+    src.width = int32_t(dRight - dLeft);
+    src.height = int32_t(dBottom - dTop);
+    x = int32_t(dLeft);
+    y = int32_t(dTop);
     return true;
 }
 
@@ -764,7 +765,9 @@ void MemoryImage::StretchInternal(Image* source, const Rect& destRect, const Rec
                                   const Color& color, bool fastStretch, bool mirror)
 {
     MemoryImage* src = AsMemoryImage(source);
-    if (src == nullptr || src == this || destRect.width <= 0 || destRect.height <= 0)
+    constexpr int32_t limit = 1 << 28; // farther out is never on an image; skipped against overflow
+    if (src == nullptr || src == this || destRect.width <= 0 || destRect.height <= 0 || destRect.width > limit ||
+        destRect.height > limit || std::abs(int64_t(destRect.x)) > limit || std::abs(int64_t(destRect.y)) > limit)
         return;
     if (srcRect.Intersection({0, 0, src->width, src->height}) != srcRect || srcRect.width <= 0 ||
         srcRect.height <= 0)

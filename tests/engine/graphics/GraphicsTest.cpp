@@ -242,6 +242,55 @@ TEST(GraphicsTest, TransformPicksTheSimplestDrawing)
     EXPECT_EQ(dest.calls[2].a, (Rect{15, 15, 0, 0}));
 }
 
+TEST(GraphicsTest, DegenerateInputDrawsNothing)
+{
+    MemoryImage dest(16, 16);
+    dest.FillRect({0, 0, 16, 16}, Color(1, 2, 3), 0);
+    const std::vector<uint32_t> before = dest.bits;
+    MemoryImage image(8, 8);
+    image.FillRect({0, 0, 8, 8}, Color::White, 0);
+    constexpr int32_t big = 2147483647, small = -2147483647 - 1;
+    Graphics g(&dest);
+    TestFont font;
+    g.SetColor(Color::White);
+    for (int pass = 0; pass < 2; ++pass) {
+        g.DrawImage(nullptr, 0, 0);
+        g.DrawImage(&image, big, big);
+        g.DrawImage(&image, small, 0, Rect{0, 0, 8, 8});
+        g.DrawImage(&image, 0, 0, Rect{big, 0, 8, 8});
+        g.DrawImage(&image, 0, 0, Rect{-4, 0, 8, 8});
+        g.DrawImage(&image, Rect{small, 0, big, 5}, Rect{0, 0, 8, 8});
+        g.DrawImageMirror(&image, big - 2, 0, Rect{0, 0, 8, 8});
+        g.DrawImageF(&image, 1e30f, -1e30f);
+        g.DrawImageRotatedF(&image, NAN, 0, 1.0, 0, 0);
+        g.DrawImageBox(&image, Rect{small, small, big, big});
+        g.DrawImageBox(&image, Rect{0, 0, -5, -5});
+        g.DrawImageBox(&image, Rect{0, 0, 8, 8}, Rect{0, 0, 0, 8});
+        g.DrawImageCel(&image, 0, 0, big);
+        g.FillRect(big, big, big, big);
+        g.FillRect(0, 0, -5, 10);
+        g.DrawRect(big - 3, 0, big, 5);
+        g.DrawLine(small, small, big, small);
+        g.DrawLineAA(big, 0, big, 0);
+        const Point far[3] = {{big, big}, {big - 10, big}, {big, big - 10}};
+        g.PolyFill(far, 3);
+        g.PolyFill(far, 2);
+        g.PolyFill(nullptr, 5);
+        g.DrawString("", 0, 0);
+        g.WriteString("^^^", big, 0);
+        g.WriteWordWrapped({0, 0, -10, 10}, "");
+        g.SetFont(&font);
+        EXPECT_EQ(g.WriteString("", 0, 0), 0);
+        g.WriteString("abc", big, big, big, 0);
+        g.WriteWordWrapped({big, big, 0, 0}, "a b");
+        // Second pass: translated far away with a collapsed clip.
+        g.Translate(big, small);
+        g.ClipRect(0, 0, 5, 5);
+    }
+    EXPECT_EQ(dest.bits, before);
+    EXPECT_TRUE(dest.GuardIntact());
+}
+
 TEST(TransformTest, SimpleUntilItCannotBe)
 {
     Transform t;
