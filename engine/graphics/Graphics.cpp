@@ -535,8 +535,8 @@ int32_t Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, in
             if (count <= 0)
                 return -1;
         }
-        return WriteString(text, rect.x + indent, rect.y + lineY, rect.width, justification, true, start, count,
-                           oldColor);
+        return WriteString(text, Saturate(int64_t(rect.x) + indent), Saturate(int64_t(rect.y) + lineY), rect.width,
+                           justification, true, start, count, oldColor);
     };
     int32_t p = 0;
     while (p < length) {
@@ -564,8 +564,8 @@ int32_t Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, in
         }
         int32_t lineResult;
         if (lastSpace >= 0) {
-            int32_t screenY = Trunc(translateY + float(rect.y + lineY));
-            if (screenY >= clipRect.y && screenY < clipRect.y + clipRect.height + lineSpacing &&
+            int32_t screenY = Trunc(translateY + float(int64_t(rect.y) + lineY));
+            if (screenY >= clipRect.y && screenY < int64_t(clipRect.y) + clipRect.height + lineSpacing &&
                 drawLine(lineStart, lastSpace - lineStart) < 0)
                 break;
             lineResult = lineWidth + indent;
