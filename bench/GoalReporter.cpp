@@ -1,4 +1,4 @@
-#include "GoalReporter.h"
+#include "bench/GoalReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,13 +33,12 @@ int GoalReporter::Run(int argc, char** argv)
         auto ours = collector.seconds.find(g.ours);
         auto ref = collector.seconds.find(g.reference);
         if (ours == collector.seconds.end() || ref == collector.seconds.end() || ours->second <= 0) {
-            std::printf("GOAL %s - %s%.2f MISS\n", g.name.c_str(), g.atMost ? "<=" : ">=", g.bound);
+            std::printf("GOAL %s - %g MISS\n", g.name.c_str(), g.bound);
             continue;
         }
         double measured = g.atMost ? ours->second / ref->second : ref->second / ours->second;
         bool pass = g.atMost ? measured <= g.bound : measured >= g.bound;
-        std::printf("GOAL %s %.2f %s%.2f %s\n", g.name.c_str(), measured, g.atMost ? "<=" : ">=", g.bound,
-                    pass ? "PASS" : "MISS");
+        std::printf("GOAL %s %.2f %g %s\n", g.name.c_str(), measured, g.bound, pass ? "PASS" : "MISS");
     }
     return 0;
 }

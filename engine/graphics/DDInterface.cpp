@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/MemoryDisplay.h"
 #include "engine/graphics/PamFile.h"
 #include "engine/platform/PlatformWindow.h"
 
@@ -48,17 +49,6 @@ Point DDInterface::ReducedAspect(int32_t w, int32_t h)
 {
     int32_t g = std::gcd(w, h);
     return g == 0 ? Point{0, 0} : Point{w / g, h / g};
-}
-
-Rect DDInterface::FitRect(int32_t drawW, int32_t drawH, int32_t areaW, int32_t areaH)
-{
-    if (drawW <= 0 || drawH <= 0 || areaW <= 0 || areaH <= 0)
-        return {0, 0, 0, 0};
-    int64_t w = int64_t(areaH) * drawW / drawH;
-    if (w <= areaW)
-        return {int32_t((areaW - w) / 2), 0, int32_t(w), areaH};
-    int64_t h = int64_t(areaW) * drawH / drawW;
-    return {0, int32_t((areaH - h) / 2), areaW, int32_t(h)};
 }
 
 int32_t DDInterface::ClampRefreshRate(int32_t reported, bool& reliable)
@@ -137,7 +127,7 @@ int32_t DDInterface::Init(PlatformWindow* w, bool isWindowed)
                 width = int32_t(int64_t(desktopAspect.x) * height / desktopAspect.y);
                 presentRect = {0, 0, displayWidth, displayHeight};
             } else {
-                presentRect = FitRect(width, height, displayWidth, displayHeight);
+                presentRect = MemoryDisplay::FitRect(width, height, displayWidth, displayHeight);
             }
         }
         displayAspect = ReducedAspect(displayWidth, displayHeight);
@@ -169,7 +159,6 @@ int32_t DDInterface::Init(PlatformWindow* w, bool isWindowed)
     drawAspect = ReducedAspect(width, height);
     log.push_back(Format("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", width, height, drawAspect.x, drawAspect.y));
     refreshRate = ClampRefreshRate(settings.monitorRefreshRate, refreshRateReliable);
-    frameTime = 1000 / refreshRate;
     oldCursorArea = std::make_unique<DDImage>(this);
     newCursorArea = std::make_unique<DDImage>(this);
     oldCursorArea->Create(cursorSide, cursorSide);
@@ -186,14 +175,17 @@ int32_t DDInterface::Init(PlatformWindow* w, bool isWindowed)
     return RESULT_OK;
 }
 
-void DDInterface::SetCursorImage(Image* image)
+bool DDInterface::SetCursorImage(Image* image)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
+    if (image == cursorImage)
+        return false;
     cursorImage = image;
     cursorFrame = 0;
+    return true;
 }
 
-void DDInterface::SetCursorPos(int32_t x, int32_t y)
+void DDInterface::SetPendingCursorPosition(int32_t x, int32_t y)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     mousePos = {x, y};
@@ -228,6 +220,7 @@ void DDInterface::DrawCursor()
     CopyPixels(*screenImage, cursorArea.x, cursorArea.y, *newCursorArea,
                {offX, offY, cursorArea.width, cursorArea.height});
     cursorDrawn = true;
+    cursorDrawnAt = mousePos;
 }
 
 void DDInterface::RestoreCursorArea()
@@ -249,13 +242,20 @@ bool DDInterface::Redraw(const Rect*)
     // placement is recomputed to keep the picture's aspect.
     Point client = window->GetClientSize();
     if (client.x > 0 && client.y > 0 && (client.x != displayWidth || client.y != displayHeight))
-        presentRect = settings.wideScreen ? Rect{0, 0, client.x, client.y} : FitRect(width, height, client.x, client.y);
+        presentRect = settings.wideScreen ? Rect{0, 0, client.x, client.y} : MemoryDisplay::FitRect(width, height, client.x, client.y);
     DrawCursor();
     bool ok = window->Present(screenImage->GetBits(), width, height, width, presentRect, settings.vsync);
     RestoreCursorArea();
     if (!ok)
         Fail(windowed ? "Redraw Windowed" : "Redraw FullScreen Blt", "the window could not show the frame");
     return ok;
+}
+
+bool DDInterface::Present(bool waitForVSync)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    settings.vsync = waitForVSync;
+    return Redraw();
 }
 
 bool DDInterface::WriteScreenshot(const std::string& path)

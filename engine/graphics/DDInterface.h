@@ -21,7 +21,7 @@ namespace Kiva {
 
 class DDInterface : public NativeDisplay {
 public:
-    enum Result : int32_t {
+    enum InitResult : int32_t {
         RESULT_OK = 0,
         RESULT_FAIL = 1,
         RESULT_DD_CREATE_FAIL = 2,
@@ -35,9 +35,6 @@ public:
     static const char* ResultName(int32_t code);
     // numerator:denominator of w:h reduced by their greatest common divisor.
     static Point ReducedAspect(int32_t w, int32_t h);
-    // Largest rectangle of the draw aspect centred in the area (black bars
-    // left and right, or above and below).
-    static Rect FitRect(int32_t drawW, int32_t drawH, int32_t areaW, int32_t areaH);
     // Monitor rate clamped to 60..100 Hz; reliable is false when clamped.
     static int32_t ClampRefreshRate(int32_t reported, bool& reliable);
 
@@ -45,11 +42,24 @@ public:
     ~DDInterface() override;
 
     int32_t Init(PlatformWindow* window, bool windowed) override;
-    bool Redraw(const Rect* rect = nullptr) override;
+    std::string GetResultName(int32_t result) const override { return ResultName(result); }
+    std::string GetErrorText() const override { return errorText; }
     DDImage* GetScreenImage() override { return screenImage.get(); }
-    void SetCursorImage(Image* image) override;
-    void SetCursorPos(int32_t x, int32_t y) override;
-    const std::string& GetErrorText() const override { return errorText; }
+    // Takes effect at the next Init.
+    void Set3D(bool use3D) override { settings.is3D = use3D; }
+    void BeginDrawing() override {}
+    void EndDrawing() override {}
+    // Redraw with the given vertical sync choice.
+    bool Present(bool waitForVSync) override;
+    // Presents the whole draw buffer (a partial rectangle is not worth a
+    // separate upload); false when not initialised or the window failed.
+    bool Redraw(const Rect* rect = nullptr);
+    bool SetCursorImage(Image* image) override;
+    Point GetCursorDrawnPosition() const override { return cursorDrawnAt; }
+    // The frame is presented from the main thread only, so a move from the
+    // cursor thread shows with the next present.
+    void MoveCursor(int32_t x, int32_t y) override { SetPendingCursorPosition(x, y); }
+    void SetPendingCursorPosition(int32_t x, int32_t y) override;
 
     void AddImage(DDImage* image);
     void RemoveImage(DDImage* image);
@@ -65,7 +75,6 @@ public:
     bool letterboxed = false;
     Point drawAspect, desktopAspect, displayAspect;
     int32_t displayWidth = 0, displayHeight = 0;
-    int32_t frameTime = 16; // ms
     PixelFormat screenFormat;
     // Diagnostic lines written during Init.
     std::vector<std::string> log;
@@ -88,6 +97,7 @@ private:
     Rect cursorArea;     // where the areas were taken from, in the draw buffer
     bool cursorDrawn = false;
     Point mousePos{-1000, -1000};
+    Point cursorDrawnAt{-1000, -1000};
     float cursorFrame = 0;
 };
 

@@ -1,21 +1,17 @@
-// Abstract display the application base initialises, draws into and
-// presents. Needs the graphics value types and the platform window
-// interface; no platform type appears here.
+// Common state of the display devices the application base drives: draw
+// buffer size, placement in the window, refresh rate, 3D flag and the lock.
+// Needs the DisplayDevice interface; no platform type appears here.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
-#include <string>
 
+#include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/Rect.h"
 
 namespace Kiva {
 
-class DDImage;
-class Image;
-class PlatformWindow;
-
-class NativeDisplay {
+class NativeDisplay : public DisplayDevice {
 public:
     int32_t width = 0;  // draw buffer size
     int32_t height = 0;
@@ -23,20 +19,16 @@ public:
     int32_t refreshRate = 60;
     bool refreshRateReliable = false;
     bool is3D = false;
-    // Guards Init, Redraw, the cursor and the set of live images.
+    // Guards Init, presenting, the cursor and the set of live images.
     std::recursive_mutex lock;
 
-    virtual ~NativeDisplay() = default;
-    // Returns one of the result codes of DDInterface.
-    virtual int32_t Init(PlatformWindow* window, bool windowed) = 0;
-    // Presents the draw buffer; rect null means all of it.
-    virtual bool Redraw(const Rect* rect = nullptr) = 0;
-    virtual DDImage* GetScreenImage() = 0;
-    // May be null (no software cursor). Not owned.
-    virtual void SetCursorImage(Image* image) = 0;
-    // Pointer position in draw buffer pixels.
-    virtual void SetCursorPos(int32_t x, int32_t y) = 0;
-    virtual const std::string& GetErrorText() const = 0;
+    int32_t GetWidth() const override { return width; }
+    int32_t GetHeight() const override { return height; }
+    Rect GetPresentationRect() const override { return presentRect; }
+    int32_t GetRefreshRate() const override { return refreshRate; }
+    uint32_t GetFrameIntervalMs() const override { return refreshRate > 0 ? uint32_t(1000 / refreshRate) : 16; }
+    bool Is3D() const override { return is3D; }
+    std::recursive_mutex& GetLock() override { return lock; }
 };
 
 } // namespace Kiva

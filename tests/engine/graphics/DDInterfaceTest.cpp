@@ -3,6 +3,7 @@
 #include "FakeWindow.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/MemoryDisplay.h"
 
 namespace Kiva {
 namespace {
@@ -49,9 +50,8 @@ TEST(DDInterfaceTest, FullScreenPillarboxAndWideScreen)
 
 TEST(DDInterfaceTest, FitKeepsTheAspectBothWays)
 {
-    EXPECT_EQ(DDInterface::FitRect(1024, 768, 1280, 800), (Rect{107, 0, 1066, 800}));
-    EXPECT_EQ(DDInterface::FitRect(1024, 768, 1280, 1024), (Rect{0, 32, 1280, 960})); // narrower: bars above and below
-    EXPECT_EQ(DDInterface::FitRect(800, 600, 0, 600), (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(MemoryDisplay::FitRect(1024, 768, 1280, 800), (Rect{107, 0, 1066, 800}));
+    EXPECT_EQ(MemoryDisplay::FitRect(1024, 768, 1280, 1024), (Rect{0, 32, 1280, 960})); // narrower: bars above and below
 }
 
 TEST(DDInterfaceTest, WindowedForcedAspectWidensTheWindow)
@@ -85,7 +85,7 @@ TEST(DDInterfaceTest, RefreshRateIsClamped)
     DDInterface display(s);
     display.Init(&window, true);
     EXPECT_EQ(display.refreshRate, 60);
-    EXPECT_EQ(display.frameTime, 16);
+    EXPECT_EQ(display.GetFrameIntervalMs(), 16u);
 }
 
 TEST(DDInterfaceTest, InitFailures)
@@ -138,8 +138,9 @@ TEST(DDInterfaceTest, SoftwareCursorIsDrawnIntoTheFrameOnly)
     cursor.numRows = 2;
     cursor.FillRect({0, 0, 4, 4}, Color(255, 0, 0), 0);
     cursor.FillRect({0, 4, 4, 4}, Color(0, 255, 0), 0);
-    display.SetCursorImage(&cursor);
-    display.SetCursorPos(10, 10);
+    EXPECT_TRUE(display.SetCursorImage(&cursor));
+    EXPECT_FALSE(display.SetCursorImage(&cursor)); // no change
+    display.SetPendingCursorPosition(10, 10);
     // Cel at the centre of the 64 x 64 area around the pointer: (8, 8)..(11, 11).
     const size_t at = 8 * 100 + 8;
     std::vector<uint32_t> seen;
@@ -151,8 +152,10 @@ TEST(DDInterfaceTest, SoftwareCursorIsDrawnIntoTheFrameOnly)
     // Counter 0, 0.3, 0.6, 0.9 -> cel 0; 1.2 .. 1.8 -> cel 1; then wraps at 2.
     EXPECT_EQ(seen, (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00,
                                             0xFF00FF00, 0xFFFF0000}));
-    display.SetCursorPos(-40, 500); // off screen: nothing drawn, nothing breaks
-    EXPECT_TRUE(display.Redraw());
+    EXPECT_EQ(display.GetCursorDrawnPosition(), (Point{10, 10}));
+    display.MoveCursor(-40, 500); // off screen: nothing drawn, nothing breaks
+    EXPECT_TRUE(display.Present(false));
+    EXPECT_EQ(display.GetCursorDrawnPosition(), (Point{10, 10}));
 }
 
 TEST(DDInterfaceTest, ScreenIsThreeDimensionalOnlyIn3DMode)

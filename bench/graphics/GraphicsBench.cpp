@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "GoalReporter.h"
+#include "bench/GoalReporter.h"
 #include "engine/graphics/BlendRows.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Graphics.h"
@@ -401,10 +401,10 @@ int main(int argc, char** argv)
 {
     using Kiva::Bench::GoalReporter;
     GoalReporter reporter;
-    reporter.AddGoal({"alpha_blit_speedup_vs_pixman", "BM_AlphaBlit_Ours", "BM_AlphaBlit_Pixman", 1.0, false});
-    reporter.AddGoal({"particles_speedup_vs_sdl", "BM_Particles1000_Ours", "BM_Particles1000_Sdl", 4.0, false});
-    reporter.AddGoal({"particles_speedup_vs_pixman", "BM_Particles1000_Ours", "BM_Particles1000_Pixman", 1.0, false});
-    reporter.AddGoal({"frame_speedup_vs_sdl", "BM_TypicalFrame_Ours", "BM_TypicalFrame_Sdl", 10.0, false});
-    reporter.AddGoal({"frame_in_memcpy_units", "BM_TypicalFrame_Ours", "BM_FrameMemcpy", 30.0, true});
+    reporter.AddGoal({"alpha-blit-speedup-vs-pixman", "BM_AlphaBlit_Ours", "BM_AlphaBlit_Pixman", 1.0, false});
+    reporter.AddGoal({"particles-speedup-vs-sdl", "BM_Particles1000_Ours", "BM_Particles1000_Sdl", 4.0, false});
+    reporter.AddGoal({"particles-speedup-vs-pixman", "BM_Particles1000_Ours", "BM_Particles1000_Pixman", 1.0, false});
+    reporter.AddGoal({"frame-speedup-vs-sdl", "BM_TypicalFrame_Ours", "BM_TypicalFrame_Sdl", 10.0, false});
+    reporter.AddGoal({"frame-in-memcpy-units", "BM_TypicalFrame_Ours", "BM_FrameMemcpy", 30.0, true});
     return reporter.Run(argc, argv);
 }

@@ -1,0 +1,322 @@
+// The application object of the engine: settings, the fixed-rate main loop,
+// redraws on demand, the loading and cursor threads, volumes, message boxes,
+// the string table, and the window side (messages, focus, screen modes,
+// cursors, single instance, links, idle suspension, debug keys).
+// Exactly one exists per process. Needs the widget tree, a display and the
+// window system; reaches the platform only through the AppEnvironment.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/app/AppEnvironment.h"
+#include "engine/graphics/Point.h"
+#include "engine/graphics/Rect.h"
+#include "engine/platform/WindowMessage.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/widget/ButtonListener.h"
+#include "engine/widget/DialogListener.h"
+#include "engine/widget/WidgetHost.h"
+
+namespace Kiva {
+
+class Clock;
+class DisplayDevice;
+class Image;
+class PlatformWindow;
+class SingleInstance;
+class Widget;
+class WidgetManager;
+class WindowSystem;
+
+class KivaAppBase : public ButtonListener, public DialogListener, public WidgetHost {
+public:
+    // ---- Settings: set by the game before Initialize.
+    std::string captionPrefix;
+    std::string companyName;
+    std::string productName = "Product";
+    std::string windowTitle = "KivaApp";
+    std::string registryKey;
+    std::string programDirectory;
+    std::string productVersion;
+    int32_t preferredX = -1;
+    int32_t preferredY = -1;
+    int32_t width = 640;
+    int32_t height = 480;
+    double musicVolume = 0.85;
+    double sfxVolume = 0.85;
+    bool noSound = false;
+    bool alternateMusicPlayer = false;
+    bool notifyOnSecondInstance = true;
+    bool windowedRequested = true;
+    int32_t updateIntervalMs = 10;
+    double speedMultiplier = 1.0;
+    bool muteOnFocusLoss = true;
+    bool autoStartLoadingThread = false;
+    bool customCursorsEnabled = false;
+    bool allowMaximize = false;
+    bool waitForVSync = false;
+    int32_t refreshRate = 100;
+    bool screenSaverMode = false;
+
+    // ---- Run-time state.
+    std::thread::id primaryThreadId;
+    std::atomic<bool> shuttingDown{false};
+    bool leaveInnerLoop = false;
+    bool initialized = false;
+    bool running = false;
+    bool hidden = false;
+    bool isWindowed = true;
+    bool windowedUnavailable = false;
+    bool fullScreenUnavailable = false;
+    bool active = false;
+    bool minimized = false;
+    bool effectiveFocus = true;
+    enum LoopState : int32_t { LoopPump = 0, LoopReady = 1, LoopUpdated = 2, LoopSettled = 3 };
+    int32_t loopState = LoopPump;
+    int32_t loopDepth = 0;
+    int32_t consecutiveUpdates = 0;
+    double timeAccumulatorMs = 0;
+    uint32_t lastAccumulateTime = 0;
+    bool drawPending = true;
+    bool drawingNow = false;
+    bool lastRedrawSkipped = false;
+    std::atomic<bool> forceRedraw{false};
+    uint32_t lastDrawTime = 0;
+    std::atomic<uint32_t> nextDrawAllowedTime{0};
+    int32_t updateCount = 0;
+    std::atomic<int32_t> drawCount{0};
+    int32_t sleepCount = 0;
+    int32_t presentCount = 0;
+    int32_t drawTimeTotal = 0;
+    int32_t lastPresentTime = 0;
+    uint32_t lastInputTime = 0;
+    bool paused = false;
+    bool mutedForFastForward = false;
+    int32_t muteCount = 0;
+    int32_t autoMuteCount = 0;
+    std::atomic<bool> loadingStarted{false};
+    std::atomic<bool> loadingFinished{false};
+    bool loadingCompleteHandled = false;
+    bool throttleWhileLoading = false;
+    std::atomic<int32_t> loadingTotal{0};
+    std::atomic<int32_t> loadingDone{0};
+    std::atomic<bool> shutdownRequested{false};
+    std::atomic<bool> cursorThreadRunning{false};
+    bool lastSessionCleanExit = true;
+    bool changed3DThisSession = false;
+    bool want3D = false;
+    int32_t singleStepState = 0;
+    int32_t screenOffsetX = 0;
+    int32_t screenOffsetY = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+
+    // ---- Window side.
+    bool inSystemDialog = false;
+    bool mouseInWindow = false;
+    bool ctrlDown = false;
+    bool altDown = false;
+    bool debugKeysEnabled = false;
+    bool minimizedNow = false;
+    bool disabled = false;
+    bool closeRequested = false;
+    bool urlPending = false;
+    bool quitAfterUrl = false;
+    std::string pendingUrl;
+    uint32_t urlOpenTime = 0;
+    uint32_t lastTimerTick = 0;
+    uint32_t timerRunStart = 0;
+    bool idleSuspended = false;
+    bool displayLost = false;
+    int32_t cursorKind = 0;
+    Image* cursorImages[13] = {}; // image cursors by kind; not owned
+    bool systemCursorShown = true;
+
+    // The engine's random generator (seeded 4357, then with the start time).
+    std::mt19937 random{4357u};
+    // The volumes last handed to the audio layer: 0 while muted.
+    double appliedSfxVolume = 0;
+    double appliedMusicVolume = 0;
+
+    // Owned objects.
+    std::unique_ptr<WidgetManager> widgetManager;
+    std::unique_ptr<DisplayDevice> display;
+    std::unique_ptr<PlatformWindow> mainWindow;
+
+    // Id the invisible auxiliary window's messages carry: it has no system
+    // window of its own, it only receives notifications.
+    static constexpr uint32_t invisibleWindowId = 0xFFFFFFFFu;
+    // The window timer that drives the mouse-inside test and link timing.
+    static constexpr uint32_t mainTimerId = 100;
+
+    explicit KivaAppBase(const AppEnvironment& environment = {});
+    ~KivaAppBase() override;
+    KivaAppBase(const KivaAppBase&) = delete;
+    KivaAppBase& operator=(const KivaAppBase&) = delete;
+
+    // ---- Virtual operations, in slot order after the listener operations.
+    virtual bool ProcessTick(bool allowSleep);
+    virtual void RunUpdate();
+    virtual bool TryUpdate();
+    virtual void UpdateFraction(float fraction);
+    virtual void CreateMainWindow();
+    virtual void ApplyCursor();
+    virtual void OnLoadingComplete() {}
+    virtual void OnInitDone() {}
+    virtual void OnShutdownStarted() {}
+    virtual void OnRunEnded() {}
+    // Runs on the loading thread.
+    virtual void RunLoadingTask() {}
+    virtual void WriteSettings() {}
+    virtual void ReadSettings() {}
+    virtual void OnBeforeMainWindow() {}
+    virtual void EnterSystemDialog();
+    virtual void LeaveSystemDialog();
+    // Returns the button chosen (MessageBoxResult values); type takes the
+    // MessageBoxType bits.
+    virtual int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t type);
+    // Shows the text as a fatal error; does not end the process.
+    virtual void ShowFatalError(const std::string& text);
+    virtual void LogScreenSaverError(const std::string& text);
+    // Deletes the widget once the loop level that asked has finished with it.
+    virtual void DeferDelete(Widget* widget);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    virtual void OnUrlOpened(const std::string& url);
+    virtual bool OpenUrl(const std::string& url, bool quitAfter);
+    // The product version of this build; the program path is not consulted.
+    virtual std::string GetProductVersion(const std::string& programPath);
+    virtual void HideApp();
+    // Safe from any thread: elsewhere than the main thread it only asks.
+    virtual void Shutdown();
+    virtual void OnNotifyMessage(uint32_t wParam, uint32_t lParam);
+    virtual void OnAlreadyRunning();
+    virtual void Run();
+    virtual void Initialize();
+    virtual void OnBeforeDisplayInit() {}
+    virtual void OnAfterDisplayInit() {}
+    // Return true when the directory change was done; false lets Initialize do it.
+    virtual bool OnChangeDirectory(const std::string&) { return false; }
+    virtual double GetMusicVolume() { return musicVolume; }
+    virtual double GetSfxVolume() { return sfxVolume; }
+    virtual bool IsMuted() { return muteCount > 0; }
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual double GetLoadingProgress();
+    virtual void SwitchScreenMode(bool windowed, bool use3D, bool force);
+    virtual void SetWindowed(bool windowed);
+    virtual void RecreateScreen();
+    virtual void OnModalOpened() {}
+    virtual void OnModalClosed() {}
+    virtual void OnFocusGained() {}
+    virtual void OnFocusLost() {}
+    virtual bool IsSystemCharSwallowed(char32_t c);
+    virtual bool HandleDebugKey(int32_t virtualKey);
+    virtual bool HandleKeyEarly(int32_t, bool, bool) { return false; }
+    virtual void OnCloseRequested() {}
+    virtual bool Redraw();
+    virtual void PresentScreen();
+    virtual void OnBeforeInitialize() {}
+    virtual void RunMainLoop();
+    virtual bool StepLoop(bool& updated);
+    virtual bool RunUntilUpdate();
+    virtual bool CanRestoreWindow() { return !disabled; }
+
+    // ---- DialogListener: buttons 1000 and 1001 of a dialog become button
+    // presses 2000 + id and 3000 + id of this listener.
+    void OnDialogButtonPressed(int32_t dialogId, int32_t buttonId) override;
+    void OnDialogButtonReleased(int32_t dialogId, int32_t buttonId) override;
+
+    // ---- WidgetHost.
+    void SetCursorKind(int32_t kind) override;
+    bool BeginDrawing(Image* target) override;
+    void EndDrawing(Image* target) override;
+
+    // ---- Non-virtual operations.
+    std::string GetString(const std::string& key, const std::string& defaultText) const;
+    void SetString(const std::string& key, const std::string& text);
+    void ResetTiming();
+    void AccumulateTime();
+    void ProcessDeferredDeletes();
+    bool CopyToClipboard(const std::string& text);
+    void SetCustomCursorsEnabled(bool enabled);
+    int32_t InitDisplay();
+    void Set3DMode(bool use3D, bool reinitialise);
+    void RecomputeFocus();
+    // Takes the oldest queued message and acts on it; true while more remain.
+    bool ProcessDeferredMessage();
+    // The window procedure: answers or queues one message. Returns false when
+    // the pump should stop (shutting down).
+    bool WindowProc(const WindowMessage& message);
+    void StartLoadingThread();
+    void StartCursorThread();
+    // The idle test, run by Redraw at most once a second.
+    void CheckIdle(uint32_t now);
+    // Ends the process with `code` after leaving full screen.
+    [[noreturn]] void ExitProcess(int code);
+
+    size_t GetQueuedMessageCount() const { return messageQueue.size(); }
+    const std::string& GetAppDataFolder() const { return appDataFolder; }
+    Clock& GetClock() { return *clock; }
+    WindowSystem& GetWindowSystem() { return *windowSystem; }
+
+protected:
+    // Places and creates the main window for the current mode.
+    WindowDesc MakeWindowDesc();
+    // Windowed position inside the work area for an outer size.
+    static Point PlaceWindow(const Rect& workArea, int32_t outerWidth, int32_t outerHeight, int32_t preferredX,
+                             int32_t preferredY);
+    friend class KivaAppBaseTestAccess;
+
+private:
+    void HandleLoadingComplete();
+    bool IsPrimaryThread() const;
+    void ApplyVolumes();
+    void WaitForLoadingThread();
+    void ReleaseAllInput();
+    void ProcessMouseMessage(const WindowMessage& m);
+    void ProcessTimerMessage();
+    bool FilterScreenSaverMessage(const WindowMessage& m);
+    void TakeNewDisplay();
+    void CursorThreadMain();
+    void ForgetPressedKeys();
+
+    AppEnvironment environment;
+    Clock* clock;
+    WindowSystem* windowSystem;
+    std::unique_ptr<WindowSystem> ownedWindowSystem;
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::deque<WindowMessage> messageQueue;
+    std::vector<std::pair<int32_t, Widget*>> deferredDeletes;
+    std::map<std::string, std::string> stringTable;
+    std::string appDataFolder;
+    std::string demoFileName;
+    uint32_t constructionTime = 0;
+    uint32_t initTime = 0;
+    uint32_t lastIdleCheck = 0;
+    uint32_t lastScreenSaverRead = 0;
+    int32_t idleThresholdMs = 0;
+    bool screenSaverEnabled = false;
+    uint32_t lastRecoveryAttempt = 0;
+    bool screenSaverLogStarted = false;
+    int32_t screenSaverMoves = 0;
+    uint32_t profilerStart = 0;
+    bool profilerRunning = false;
+    std::thread loadingThread;
+    std::thread cursorThread;
+};
+
+// The process-wide application: set by the constructor, cleared by the destructor.
+extern KivaAppBase* gApp;
+
+} // namespace Kiva

@@ -1,0 +1,22 @@
+// A plain rectangle that shows its state by colour: normal, hovered, pressed.
+// Counts its clicks. Needs only the widget tree.
+#pragma once
+
+#include "engine/graphics/Color.h"
+#include "engine/widget/Widget.h"
+
+class ColorButton : public Kiva::Widget {
+public:
+    explicit ColorButton(const Kiva::Color& baseColor);
+
+    void Draw(Kiva::Graphics& g) override;
+    void OnMouseEnter() override { Invalidate(); }
+    void OnMouseLeave() override { Invalidate(); }
+    void OnMouseDown(int32_t x, int32_t y, int32_t clickCount) override;
+    void OnMouseUp(int32_t x, int32_t y, int32_t clickCount) override;
+
+    int clicks = 0;
+
+private:
+    Kiva::Color baseColor;
+};

@@ -1,0 +1,61 @@
+#include "examples/example/ExampleApp.h"
+
+#include "engine/graphics/Graphics.h"
+#include "engine/widget/WidgetManager.h"
+#include "examples/example/ColorButton.h"
+#include "examples/example/SegmentCounter.h"
+
+namespace {
+
+// Fills its whole area with one colour; opaque, so nothing below is redrawn.
+class Backdrop : public Kiva::Widget {
+public:
+    void Draw(Kiva::Graphics& g) override
+    {
+        g.SetColor({28, 36, 64});
+        g.FillRect(0, 0, width, height);
+    }
+};
+
+} // namespace
+
+ExampleApp::ExampleApp(const Kiva::AppEnvironment& environment) : KivaAppBase(environment)
+{
+    productName = "KivaExample";
+    windowTitle = "Kiva example";
+    width = 800;
+    height = 600;
+}
+
+ExampleApp::~ExampleApp()
+{
+    // The widgets go before the manager that points at them.
+    widgetManager->RemoveAllChildren(false, false);
+}
+
+void ExampleApp::Initialize()
+{
+    KivaAppBase::Initialize();
+    if (shuttingDown)
+        return;
+
+    background = std::make_unique<Backdrop>();
+    background->SetBounds(0, 0, width, height);
+    widgetManager->AddChild(background.get());
+
+    const Kiva::Color colors[] = {{200, 60, 60}, {60, 170, 80}, {70, 90, 210}};
+    int x = 100;
+    for (const Kiva::Color& c : colors) {
+        auto button = std::make_unique<ColorButton>(c);
+        button->SetBounds(x, 320, 180, 140);
+        widgetManager->AddChild(button.get());
+        buttons.push_back(std::move(button));
+        x += 210;
+    }
+
+    // Updates so far, taken once a second (every 100 updates) so an idle
+    // window redraws only then.
+    updateCounter = std::make_unique<SegmentCounter>([this] { return int64_t(updateCount / 100 * 100); });
+    updateCounter->SetBounds(100, 100, 600, 120);
+    widgetManager->AddChild(updateCounter.get());
+}
