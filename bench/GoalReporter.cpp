@@ -10,7 +10,9 @@ namespace {
 
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds; // CPU time per iteration, by benchmark name (steadier than wall time on a shared machine)
+    // CPU time per iteration by benchmark name (steadier than wall time on a
+    // shared machine).
+    std::map<std::string, double> seconds;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

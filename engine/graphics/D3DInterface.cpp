@@ -112,7 +112,8 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
 {
     if (vertices == nullptr || triangleCount <= 0 || target->GetBits() == nullptr)
         return;
-    if ((texture != nullptr && texture->GetBits() == nullptr) || (texture2 != nullptr && texture2->GetBits() == nullptr))
+    if ((texture != nullptr && texture->GetBits() == nullptr) ||
+        (texture2 != nullptr && texture2->GetBits() == nullptr))
         return;
     Rect clip = clipRect.Intersection({0, 0, target->width, target->height});
     if (clip.width <= 0 || clip.height <= 0)
@@ -333,7 +334,9 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
                     uint32_t(c[3] >> 16);
     const bool white = !Gouraud && flat == 0xFFFFFFFFu;
     // Clamping is only needed when the span reaches outside the texture.
-    auto within = [](int64_t a, int64_t b, int64_t size) { return std::min(a, b) >= 0 && std::max(a, b) < (size << 16); };
+    auto within = [](int64_t a, int64_t b, int64_t size) {
+        return std::min(a, b) >= 0 && std::max(a, b) < (size << 16);
+    };
     const int64_t last = in.count - 1;
     const bool inside = within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
     if constexpr (!Depth && !Gouraud && !Additive)
@@ -483,7 +486,8 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
             // Small sprites land anywhere on the screen: ask for the rows
             // below before they are needed.
             if (y + 2 < yEnd)
-                __builtin_prefetch(dst + size_t(y + 2) * size_t(pitch) + size_t(std::max<int32_t>(int32_t(a[0]), clip.x)));
+                __builtin_prefetch(dst + size_t(y + 2) * size_t(pitch) +
+                                   size_t(std::max<int32_t>(int32_t(a[0]), clip.x)));
             double xl = a[0] + (y - a[1]) * slopeAC;
             double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
             if (xs < xl)

@@ -242,7 +242,8 @@ bool DDInterface::Redraw(const Rect*)
     // placement is recomputed to keep the picture's aspect.
     Point client = window->GetClientSize();
     if (client.x > 0 && client.y > 0 && (client.x != displayWidth || client.y != displayHeight))
-        presentRect = settings.wideScreen ? Rect{0, 0, client.x, client.y} : MemoryDisplay::FitRect(width, height, client.x, client.y);
+        presentRect = settings.wideScreen ? Rect{0, 0, client.x, client.y}
+                                          : MemoryDisplay::FitRect(width, height, client.x, client.y);
     DrawCursor();
     bool ok = window->Present(screenImage->GetBits(), width, height, width, presentRect, settings.vsync);
     RestoreCursorArea();

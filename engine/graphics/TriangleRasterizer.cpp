@@ -159,8 +159,12 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
     if (std::fabs(det) < 1e-9)
         return;
     // Plane gradients of every attribute.
-    auto gradX = [&](double fa, double fb, double fc) { return ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) / det; };
-    auto gradY = [&](double fa, double fb, double fc) { return ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / det; };
+    auto gradX = [&](double fa, double fb, double fc) {
+        return ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) / det;
+    };
+    auto gradY = [&](double fa, double fb, double fc) {
+        return ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / det;
+    };
     double dudx = gradX(a.u, b.u, c.u), dudy = gradY(a.u, b.u, c.u);
     double dvdx = gradX(a.v, b.v, c.v), dvdy = gradY(a.v, b.v, c.v);
     double dcdx[4], dcdy[4];

@@ -164,12 +164,16 @@ TEST(D3DInterfaceTest, SimdAndPlainLoopsGiveTheSamePixels)
         D3DInterface device(&screen);
         device.SetSimd(simd == 1);
         for (int i = 0; i < 60; ++i) {
-            float cx = float((i * 37) % 96), cy = float((i * 23) % 64), r = 4.0f + float(i % 9), a = 0.37f * float(i);
+            float cx = float((i * 37) % 96), cy = float((i * 23) % 64);
+            float r = 4.0f + float(i % 9), a = 0.37f * float(i);
             float c = std::cos(a) * r, sn = std::sin(a) * r;
-            Vertex3D v[4] = {{cx - c + sn, -(cy - sn - c), 1, 0, 1, 0, 0, 0}, {cx - c - sn, -(cy - sn + c), 1, 0, 0, 0, 0, 0},
-                             {cx + c + sn, -(cy + sn - c), 1, 1.5f, 1, 0, 0, 0}, {cx + c - sn, -(cy + sn + c), 1, 1.5f, 0, 0, 0, 0}};
+            Vertex3D v[4] = {{cx - c + sn, -(cy - sn - c), 1, 0, 1, 0, 0, 0},
+                             {cx - c - sn, -(cy - sn + c), 1, 0, 0, 0, 0, 0},
+                             {cx + c + sn, -(cy + sn - c), 1, 1.5f, 1, 0, 0, 0},
+                             {cx + c - sn, -(cy + sn + c), 1, 1.5f, 0, 0, 0, 0}};
             Color tint = i % 3 == 0 ? Color::White : Color(255, 40 + i * 3, 200, 60 + i * 3);
-            device.DrawTriangleStrip(&sprite, nullptr, v, 2, {3, 2, 90, 60}, tint, i % 2, 0.5f, 0.25f, false, i % 4 == 1);
+            bool wrap = i % 4 == 1;
+            device.DrawTriangleStrip(&sprite, nullptr, v, 2, {3, 2, 90, 60}, tint, i % 2, 0.5f, 0.25f, false, wrap);
         }
         results[simd] = screen.bits;
     }

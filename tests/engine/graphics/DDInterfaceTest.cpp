@@ -51,7 +51,8 @@ TEST(DDInterfaceTest, FullScreenPillarboxAndWideScreen)
 TEST(DDInterfaceTest, FitKeepsTheAspectBothWays)
 {
     EXPECT_EQ(MemoryDisplay::FitRect(1024, 768, 1280, 800), (Rect{107, 0, 1066, 800}));
-    EXPECT_EQ(MemoryDisplay::FitRect(1024, 768, 1280, 1024), (Rect{0, 32, 1280, 960})); // narrower: bars above and below
+    // A narrower area gets bars above and below.
+    EXPECT_EQ(MemoryDisplay::FitRect(1024, 768, 1280, 1024), (Rect{0, 32, 1280, 960}));
 }
 
 TEST(DDInterfaceTest, WindowedForcedAspectWidensTheWindow)

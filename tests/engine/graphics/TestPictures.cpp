@@ -9,8 +9,8 @@ MemoryImage Background(int32_t w, int32_t h)
     std::vector<uint32_t> p(size_t(w) * size_t(h));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            p[size_t(y) * size_t(w) + size_t(x)] =
-                0xFF000000u | (uint32_t(x * 255 / std::max(w - 1, 1)) << 16) | (uint32_t(y * 255 / std::max(h - 1, 1)) << 8) | 0x40u;
+            p[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | (uint32_t(x * 255 / std::max(w - 1, 1)) << 16) |
+                                                   (uint32_t(y * 255 / std::max(h - 1, 1)) << 8) | 0x40u;
     MemoryImage image;
     image.SetBits(p.data(), w, h);
     return image;
