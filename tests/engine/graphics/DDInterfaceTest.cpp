@@ -175,6 +175,31 @@ TEST(DDInterfaceTest, ScreenIsThreeDimensionalOnlyIn3DMode)
     EXPECT_EQ(flat.GetD3D(), nullptr);
 }
 
+TEST(DDInterfaceTest, QuadsDrawThroughThe3DDeviceOnlyOnThe3DScreen)
+{
+    FakeWindow window;
+    MemoryImage texture(2, 2);
+    texture.FillRect({0, 0, 2, 2}, Color(0, 255, 0), 0);
+    const PointF quad[4] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    for (bool use3D : {true, false}) {
+        DisplaySettings s = Settings(8, 8, 1920, 1080);
+        s.is3D = use3D;
+        DDInterface display(s);
+        ASSERT_EQ(display.Init(&window, true), DDInterface::RESULT_OK);
+        DDImage* screen = display.GetScreenImage();
+        Graphics g(screen);
+        g.DrawQuad3DCel(&texture, quad, 1, 1);
+        g.SetColor(Color(255, 0, 0));
+        g.Begin3D(Matrix4(), D3DInterface::DefaultProjection(8, 8), Matrix4());
+        EXPECT_EQ(display.GetD3D() != nullptr && display.GetD3D()->IsDepthTestOn(), use3D);
+        g.End3D();
+        g.FillRect3D(0, 0, 1, 1);
+        EXPECT_EQ(screen->GetBits()[3 * 8 + 3], use3D ? 0xFF00FF00u : 0xFF000000u);
+        EXPECT_EQ(screen->GetBits()[0], use3D ? 0xFFFF0000u : 0xFF000000u);
+        EXPECT_EQ(screen->GetBits()[7 * 8 + 7], 0xFF000000u);
+    }
+}
+
 TEST(DDInterfaceTest, ImagesOutliveTheDisplaySafely)
 {
     auto display = std::make_unique<DDInterface>(Settings(32, 32, 1920, 1080));
