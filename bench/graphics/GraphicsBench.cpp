@@ -181,7 +181,7 @@ BENCHMARK(BM_AdditiveBlit_Pixman);
 // ---------------------------------------------------------------- quads
 
 struct Quad {
-    float cx, cy, half, angle;
+    float cx, cy, halfW, halfH, angle;
 };
 
 std::vector<Quad> Particles(int count, float half)
@@ -193,7 +193,7 @@ std::vector<Quad> Particles(int count, float half)
         return float((seed >> 8) & 0xFFFF) / 65535.0f;
     };
     for (int i = 0; i < count; ++i)
-        q.push_back({next() * W, next() * H, half, next() * 6.2831853f});
+        q.push_back({next() * W, next() * H, half, half, next() * 6.2831853f});
     return q;
 }
 
@@ -201,10 +201,11 @@ std::vector<Quad> Particles(int count, float half)
 void Corners(const Quad& q, float out[4][2])
 {
     const float local[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
-    float c = std::cos(q.angle) * q.half, s = std::sin(q.angle) * q.half;
+    float c = std::cos(q.angle), s = std::sin(q.angle);
     for (int i = 0; i < 4; ++i) {
-        out[i][0] = q.cx + local[i][0] * c - local[i][1] * s;
-        out[i][1] = q.cy + local[i][0] * s + local[i][1] * c;
+        float x = local[i][0] * q.halfW, y = local[i][1] * q.halfH;
+        out[i][0] = q.cx + x * c - y * s;
+        out[i][1] = q.cy + x * s + y * c;
     }
 }
 
@@ -298,7 +299,7 @@ void BM_Particles1000_Pixman(benchmark::State& state)
         for (const Quad& q : ParticleSet()) {
             // Destination pixel -> source pixel: rotate back about the centre.
             float c = std::cos(q.angle), s = std::sin(q.angle);
-            int32_t extent = int32_t(std::ceil(q.half * 1.4143f));
+            int32_t extent = int32_t(std::ceil(q.halfW * 1.4143f));
             int32_t x0 = int32_t(q.cx) - extent, y0 = int32_t(q.cy) - extent;
             pixman_transform_t t;
             pixman_transform_init_identity(&t);
@@ -317,7 +318,7 @@ void BM_FullScreenQuad_Ours(benchmark::State& state)
     MemoryImage screen = MakeScreen();
     MemoryImage texture = MakeImage(Pics().translucent, W, H);
     D3DInterface device(&screen);
-    const std::vector<Quad> one{{W / 2.0f, H / 2.0f, H / 2.0f, 0}};
+    const std::vector<Quad> one{{W / 2.0f, H / 2.0f, W / 2.0f, H / 2.0f, 0}};
     for (auto _ : state)
         OurQuads(device, texture, one, Color(255, 255, 255, 200), 0);
 }
@@ -327,7 +328,7 @@ void BM_FullScreenQuad_Sdl(benchmark::State& state)
 {
     SdlCanvas canvas;
     SDL_Texture* texture = canvas.Texture(Pics().translucent, W, H, SDL_BLENDMODE_BLEND);
-    const std::vector<Quad> one{{W / 2.0f, H / 2.0f, H / 2.0f, 0}};
+    const std::vector<Quad> one{{W / 2.0f, H / 2.0f, W / 2.0f, H / 2.0f, 0}};
     for (auto _ : state)
         SdlQuads(canvas.renderer, texture, one, {255, 255, 255, 200});
     SDL_DestroyTexture(texture);
@@ -357,7 +358,7 @@ void BM_TypicalFrame_Ours(benchmark::State& state)
     MemoryImage glyphs = MakeImage(Pics().glyphs, 256, 16);
     MemoryImage particle = MakeImage(Pics().sprite32, 32, 32);
     D3DInterface device(&screen);
-    const std::vector<Quad> full{{W / 2.0f, H / 2.0f, H / 2.0f, 0}};
+    const std::vector<Quad> full{{W / 2.0f, H / 2.0f, W / 2.0f, H / 2.0f, 0}};
     Graphics g(&screen);
     for (auto _ : state) {
         OurQuads(device, background, full, Color::White, 0);
@@ -377,7 +378,7 @@ void BM_TypicalFrame_Sdl(benchmark::State& state)
     SDL_Texture* item = canvas.Texture(Pics().sprite96, 96, 96, SDL_BLENDMODE_BLEND);
     SDL_Texture* glyphs = canvas.Texture(Pics().glyphs, 256, 16, SDL_BLENDMODE_BLEND);
     SDL_Texture* particle = canvas.Texture(Pics().sprite32, 32, 32, SDL_BLENDMODE_ADD);
-    const std::vector<Quad> full{{W / 2.0f, H / 2.0f, H / 2.0f, 0}};
+    const std::vector<Quad> full{{W / 2.0f, H / 2.0f, W / 2.0f, H / 2.0f, 0}};
     for (auto _ : state) {
         SdlQuads(canvas.renderer, background, full, {255, 255, 255, 255});
         SdlQuads(canvas.renderer, item, Items(), {255, 255, 255, 255});
