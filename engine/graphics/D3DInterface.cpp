@@ -1,0 +1,540 @@
+#include "engine/graphics/D3DInterface.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "engine/graphics/Blend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Kiva {
+
+namespace {
+
+// Attributes carried per vertex; all but Z and InvW are divided by w so that
+// they interpolate linearly in screen space.
+enum Attr { Z, InvW, U, V, U2, V2, CA, CR, CG, CB, AttrCount };
+
+int32_t Address(int32_t i, int32_t size, bool wrap)
+{
+    if (wrap) {
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+    return std::clamp(i, 0, size - 1);
+}
+
+int32_t FloorToInt(float v) { return int32_t(std::floor(std::clamp(v, -1e9f, 1e9f))); }
+
+uint32_t Sample(const MemoryImage& tex, const uint32_t* px, float u, float v, bool bilinear, bool wrap)
+{
+    float x = u * float(tex.width), y = v * float(tex.height);
+    if (!bilinear) {
+        int32_t ix = Address(FloorToInt(x), tex.width, wrap), iy = Address(FloorToInt(y), tex.height, wrap);
+        return px[size_t(iy) * size_t(tex.width) + size_t(ix)];
+    }
+    x -= 0.5f;
+    y -= 0.5f;
+    int32_t x0 = FloorToInt(x), y0 = FloorToInt(y);
+    uint32_t fx = uint32_t((x - float(x0)) * 256.0f) & 0xFF, fy = uint32_t((y - float(y0)) * 256.0f) & 0xFF;
+    int32_t xa = Address(x0, tex.width, wrap), xb = Address(x0 + 1, tex.width, wrap);
+    const uint32_t* r0 = px + size_t(Address(y0, tex.height, wrap)) * size_t(tex.width);
+    const uint32_t* r1 = px + size_t(Address(y0 + 1, tex.height, wrap)) * size_t(tex.width);
+    return Blend::Bilerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
+}
+
+} // namespace
+
+struct D3DInterface::ScreenVertex {
+    double x, y, w; // before the divide: clip-space x, y, w
+    double a[AttrCount];
+};
+
+D3DInterface::D3DInterface(MemoryImage* t) : target(t)
+{
+    projection = DefaultProjection(target->width, target->height);
+}
+
+Matrix4 D3DInterface::DefaultProjection(int32_t width, int32_t height)
+{
+    Matrix4 m;
+    m.m[0][0] = width > 0 ? 2.0f / float(width) : 0.0f;
+    m.m[1][1] = height > 0 ? 2.0f / float(height) : 0.0f;
+    return m;
+}
+
+void D3DInterface::Begin3D(const Matrix4& w, const Matrix4& p, const Matrix4& v)
+{
+    savedWorld = world;
+    savedProjection = projection;
+    savedView = view;
+    world = w;
+    projection = p;
+    view = v;
+    depthTest = true;
+    depth.assign(size_t(target->width) * size_t(target->height), std::numeric_limits<float>::infinity());
+}
+
+void D3DInterface::End3D()
+{
+    if (!depthTest)
+        return;
+    world = savedWorld;
+    projection = savedProjection;
+    view = savedView;
+    depthTest = false;
+}
+
+void D3DInterface::FillRect(const Rect& r, const Color& color, int32_t drawMode)
+{
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x) + float(r.width), y1 = float(r.y) + float(r.height);
+    Vertex3D v[4];
+    const float corners[4][2] = {{x0, y1}, {x0, y0}, {x1, y1}, {x1, y0}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = corners[i][0];
+        v[i].y = -corners[i][1];
+        v[i].z = 0;
+    }
+    DrawTriangleStrip(nullptr, nullptr, v, 2, r, color, drawMode, 0, 0, false, false);
+}
+
+void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2, const Vertex3D* vertices,
+                                     int32_t triangleCount, const Rect& clipRect, const Color& tint,
+                                     int32_t drawMode, float tx, float ty, bool bilinear, bool wrap)
+{
+    if (vertices == nullptr || triangleCount <= 0 || target->GetBits() == nullptr)
+        return;
+    if ((texture != nullptr && texture->GetBits() == nullptr) ||
+        (texture2 != nullptr && texture2->GetBits() == nullptr))
+        return;
+    Rect clip = clipRect.Intersection({0, 0, target->width, target->height});
+    if (clip.width <= 0 || clip.height <= 0)
+        return;
+    if (texture != nullptr)
+        texture->drawn = true;
+    if (texture2 != nullptr)
+        texture2->drawn = true;
+    const Matrix4 m = world * view * projection;
+    const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
+    const uint32_t tintPacked = tint.ToInt();
+    std::vector<ScreenVertex> clipVerts(size_t(triangleCount) + 2);
+    for (size_t i = 0; i < clipVerts.size(); ++i) {
+        const Vertex3D& v = vertices[i];
+        float p[3] = {v.x + tx - halfW, v.y - ty + halfH, v.z};
+        double c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = double(p[0]) * m.m[0][k] + double(p[1]) * m.m[1][k] + double(p[2]) * m.m[2][k] + m.m[3][k];
+        uint32_t col = v.color != 0 ? v.color : tintPacked;
+        ScreenVertex& s = clipVerts[i];
+        s.x = c[0];
+        s.y = c[1];
+        s.w = c[3];
+        s.a[Z] = c[2];
+        s.a[InvW] = 1;
+        s.a[U] = v.tu;
+        s.a[V] = v.tv;
+        s.a[U2] = v.tu2;
+        s.a[V2] = v.tv2;
+        s.a[CA] = col >> 24;
+        s.a[CR] = (col >> 16) & 0xFF;
+        s.a[CG] = (col >> 8) & 0xFF;
+        s.a[CB] = col & 0xFF;
+    }
+    for (int32_t t = 0; t < triangleCount; ++t)
+        DrawPolygon(clipVerts.data() + t, clip, texture, texture2, drawMode, bilinear, wrap);
+    target->BitsChanged();
+}
+
+namespace {
+
+constexpr int Stride = 3 + AttrCount; // x, y, w, then the attributes
+constexpr int MaxPolygon = 12;        // a triangle gains at most one vertex per clip plane
+
+struct Polygon {
+    double v[MaxPolygon][Stride];
+    int n = 0;
+};
+
+// Keeps the part where f(v) >= 0, f linear along edges.
+template <class F>
+void ClipPoly(Polygon& poly, F f)
+{
+    bool allInside = true;
+    for (int i = 0; i < poly.n && allInside; ++i)
+        allInside = f(poly.v[i]) >= 0;
+    if (allInside)
+        return;
+    Polygon out;
+    for (int i = 0; i < poly.n && out.n < MaxPolygon; ++i) {
+        const double* a = poly.v[i];
+        const double* b = poly.v[(i + 1) % poly.n];
+        double fa = f(a), fb = f(b);
+        if (fa >= 0)
+            std::copy(a, a + Stride, out.v[out.n++]);
+        if ((fa >= 0) != (fb >= 0) && out.n < MaxPolygon) {
+            const double* p = fa >= 0 ? a : b;
+            const double* q = fa >= 0 ? b : a;
+            double fp = fa >= 0 ? fa : fb, fq = fa >= 0 ? fb : fa;
+            double t = fp / (fp - fq);
+            double* r = out.v[out.n++];
+            for (int k = 0; k < Stride; ++k)
+                r[k] = p[k] + (q[k] - p[k]) * t;
+        }
+    }
+    poly = out;
+}
+
+struct Stage {
+    const MemoryImage* image;
+    const uint32_t* pixels;
+    bool opaque; // every texel has alpha 255
+};
+
+// Everything a span needs; attributes are at the span's first pixel.
+struct SpanInput {
+    uint32_t* dst;
+    float* depth; // null without the depth test
+    int32_t count;
+    float at[AttrCount], dx[AttrCount];
+};
+
+// Packs interpolated colour channels (already multiplied back by w).
+uint32_t PackChannels(float a, float r, float g, float b)
+{
+    auto ch = [](float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    return (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+// Any case: perspective, two stages, bilinear, untextured.
+void SpanGeneric(SpanInput& in, const Stage& s1, const Stage& s2, bool bilinear, bool wrap, bool additive)
+{
+    float* at = in.at;
+    for (int32_t i = 0; i < in.count; ++i) {
+        float w = 1.0f / at[InvW];
+        if (in.depth == nullptr || at[Z] <= in.depth[i]) {
+            uint32_t s = PackChannels(at[CA] * w, at[CR] * w, at[CG] * w, at[CB] * w);
+            if (s1.pixels != nullptr)
+                s = Blend::ModulateAll(Sample(*s1.image, s1.pixels, at[U] * w, at[V] * w, bilinear, wrap), s);
+            if (s2.pixels != nullptr)
+                s = Blend::ModulateAll(s, Sample(*s2.image, s2.pixels, at[U2] * w, at[V2] * w, bilinear, false));
+            uint32_t a = s >> 24;
+            if (a != 0) {
+                in.dst[i] = Blend::Blend3D(in.dst[i], s, a, additive);
+                if (in.depth != nullptr)
+                    in.depth[i] = at[Z];
+            }
+        }
+        for (int k = 0; k < AttrCount; ++k)
+            at[k] += in.dx[k];
+    }
+}
+
+// Texture addressing of the nearest-sampling loops: clamp to the edge,
+// wrap around, or none needed (the whole span lies inside the texture).
+enum Addressing { AddressClamp, AddressWrap, AddressInside };
+
+// Index of the nearest texel at 16.16 texel position (u, v).
+template <int Mode>
+inline size_t TexelIndex(int32_t u, int32_t v, int32_t tw, int32_t th)
+{
+    int32_t x = u >> 16, y = v >> 16;
+    if (Mode == AddressInside)
+        return size_t(y) * size_t(tw) + size_t(x);
+    if (Mode == AddressWrap) {
+        x %= tw;
+        x += x < 0 ? tw : 0;
+        y %= th;
+        y += y < 0 ? th : 0;
+    } else {
+        x = std::clamp(x, 0, tw - 1);
+        y = std::clamp(y, 0, th - 1);
+    }
+    return size_t(y) * size_t(tw) + size_t(x);
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time of a flat-coloured, nearest-sampled span without
+// depth test; the arithmetic is that of Blend::ModulateAll and
+// Blend::Blend3D lane by lane, so the pixels equal the plain loop's (a
+// source alpha of 0 leaves the destination exactly as it was). Returns the
+// number of pixels done; u and v are advanced past them.
+template <int Mode, bool Additive>
+int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u,
+                     int32_t& v, int32_t du, int32_t dv)
+{
+    const int32_t tw = s1.image->width, th = s1.image->height;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(flat)), zero);
+    auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, c128);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    auto blend = [&](__m128i s16, __m128i d16) {
+        if (!white)
+            s16 = div255(_mm_mullo_epi16(s16, flat16));
+        __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        if (Additive) {
+            __m128i sc = _mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(s16, a16)));
+            return _mm_min_epi16(_mm_add_epi16(d16, sc), c255);
+        }
+        __m128i sOpaque = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), _mm_and_si128(alphaLanes, c255));
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(sOpaque, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a16)));
+        return div255(x);
+    };
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        alignas(16) uint32_t texels[4];
+        for (int k = 0; k < 4; ++k, u += du, v += dv)
+            texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
+        __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+// A span of the affine path: texture position in 16.16 texels, colour in
+// 8.16 per channel (a, r, g, b), all at the first pixel.
+struct AffineSpan {
+    uint32_t* dst;
+    float* depth;
+    int32_t count;
+    bool simd;
+    int32_t u, v, du, dv;
+    int32_t c[4], dc[4];
+    float z, dz;
+};
+
+int32_t ToFixed(double v) { return int32_t(std::clamp(v * 65536.0, -2.0e9, 2.0e9)); }
+
+// One nearest-sampled texture with w constant over the triangle: texture
+// coordinates and colours step in fixed point without divisions.
+template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
+void SpanAffine(AffineSpan& in, const Stage& s1)
+{
+    const int32_t tw = s1.image->width, th = s1.image->height;
+    int32_t u = in.u, v = in.v;
+    const int32_t du = in.du, dv = in.dv;
+    int32_t* c = in.c;
+    uint32_t flat = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) | (uint32_t(c[2] >> 16) << 8) |
+                    uint32_t(c[3] >> 16);
+    const bool white = !Gouraud && flat == 0xFFFFFFFFu;
+    // Clamping is only needed when the span reaches outside the texture.
+    auto within = [](int64_t a, int64_t b, int64_t size) {
+        return std::min(a, b) >= 0 && std::max(a, b) < (size << 16);
+    };
+    const int64_t last = in.count - 1;
+    const bool inside = within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
+    if constexpr (!Depth && !Gouraud && !Additive)
+        if (white && s1.opaque && inside && du == 65536 && dv == 0) {
+            // An opaque texture drawn 1:1 replaces the pixels: a row copy.
+            std::memcpy(in.dst, s1.pixels + TexelIndex<AddressInside>(u, v, tw, th), size_t(in.count) * 4);
+            return;
+        }
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (!Depth && !Gouraud)
+        if (in.simd) {
+            if (Wrap)
+                i = FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+            else if (inside)
+                i = FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+            else
+                i = FlatSpanSse2<AddressClamp, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+        }
+#else
+    (void)inside;
+#endif
+    float z = in.z + in.dz * float(i);
+    for (; i < in.count; ++i, u += du, v += dv, z += in.dz) {
+        if (Depth && z > in.depth[i])
+            continue;
+        uint32_t s = s1.pixels[TexelIndex<Wrap ? AddressWrap : AddressClamp>(u, v, tw, th)];
+        if (Gouraud) {
+            uint32_t col = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) |
+                           (uint32_t(c[2] >> 16) << 8) | uint32_t(c[3] >> 16);
+            for (int k = 0; k < 4; ++k)
+                c[k] += in.dc[k];
+            s = Blend::ModulateAll(s, col);
+        } else if (!white) {
+            s = Blend::ModulateAll(s, flat);
+        }
+        uint32_t a = s >> 24;
+        if (a == 0)
+            continue;
+        in.dst[i] = Blend::Blend3D(in.dst[i], s, a, Additive);
+        if (Depth)
+            in.depth[i] = z;
+    }
+}
+
+using AffineFn = void (*)(AffineSpan&, const Stage&);
+
+template <int... I>
+constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<int, I...>)
+{
+    return {&SpanAffine<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
+}
+
+constexpr std::array<AffineFn, 16> affineSpans = AffineTable(std::make_integer_sequence<int, 16>{});
+
+} // namespace
+
+void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture,
+                               MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap)
+{
+    // Clip space: x, y, w, attributes. Near clip at w = epsilon.
+    Polygon poly;
+    for (int i = 0; i < 3; ++i) {
+        const ScreenVertex& s = triangle[i];
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.w))
+            return;
+        double* v = poly.v[poly.n++];
+        v[0] = s.x;
+        v[1] = s.y;
+        v[2] = s.w;
+        std::copy(s.a, s.a + AttrCount, v + 3);
+    }
+    constexpr double nearW = 1e-6;
+    ClipPoly(poly, [](const double* v) { return v[2] - nearW; });
+    if (poly.n < 3)
+        return;
+    // Perspective divide and viewport; attributes divided by w. Positions are
+    // snapped to 1/256 pixel so that float noise in the transforms never
+    // moves an edge across a pixel centre.
+    const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
+    for (int i = 0; i < poly.n; ++i) {
+        double* v = poly.v[i];
+        double iw = 1.0 / v[2];
+        v[0] = std::round((v[0] * iw + 1.0) * halfW * 256.0) / 256.0;
+        v[1] = std::round((1.0 - v[1] * iw) * halfH * 256.0) / 256.0;
+        v[3 + Z] *= iw;
+        v[3 + InvW] = iw;
+        for (int k = U; k < AttrCount; ++k)
+            v[3 + k] *= iw;
+    }
+    ClipPoly(poly, [&](const double* v) { return v[0] - clip.x; });
+    ClipPoly(poly, [&](const double* v) { return double(clip.x) + clip.width - v[0]; });
+    ClipPoly(poly, [&](const double* v) { return v[1] - clip.y; });
+    ClipPoly(poly, [&](const double* v) { return double(clip.y) + clip.height - v[1]; });
+    if (poly.n < 3)
+        return;
+    uint32_t* dst = target->GetBits();
+    if (texture != nullptr)
+        texture->CommitBits();
+    const Stage s1{texture, texture != nullptr ? texture->GetBits() : nullptr,
+                   texture != nullptr && !texture->hasAlpha && !texture->hasTrans};
+    const Stage s2{texture2, texture2 != nullptr ? texture2->GetBits() : nullptr, false};
+    const bool additive = drawMode == 1;
+    const int32_t pitch = target->width;
+    for (int t = 1; t + 1 < poly.n; ++t) {
+        const double* a = poly.v[0];
+        const double* b = poly.v[t];
+        const double* c = poly.v[t + 1];
+        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (std::fabs(det) < 1e-9)
+            continue;
+        double gx[AttrCount], gy[AttrCount];
+        for (int k = 0; k < AttrCount; ++k) {
+            double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
+            gx[k] = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
+            gy[k] = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
+        }
+        auto flatIn = [&](int k) { return a[3 + k] == b[3 + k] && a[3 + k] == c[3 + k]; };
+        const bool affine = flatIn(InvW);
+        const bool gouraud = !(flatIn(CA) && flatIn(CR) && flatIn(CG) && flatIn(CB));
+        const bool fast = affine && s1.pixels != nullptr && s2.pixels == nullptr && !bilinear;
+        const AffineFn affineFn =
+            affineSpans[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))];
+        const double* origin = a;
+        // Affine path: per-triangle gradients in texels and colour units.
+        double w = 1.0 / origin[3 + InvW];
+        double tw = texture != nullptr ? texture->width : 0, th = texture != nullptr ? texture->height : 0;
+        const double uo = origin[3 + U] * w * tw, ux = gx[U] * w * tw, uy = gy[U] * w * tw;
+        const double vo = origin[3 + V] * w * th, vx = gx[V] * w * th, vy = gy[V] * w * th;
+        if (b[1] < a[1])
+            std::swap(a, b);
+        if (c[1] < a[1])
+            std::swap(a, c);
+        if (c[1] < b[1])
+            std::swap(b, c);
+        // Edges as start point and slope, always from the upper end, so two
+        // triangles sharing an edge compute the same x on every row.
+        const double slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
+        const double slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
+        const double slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
+        int32_t flatColor[4];
+        for (int k = 0; k < 4; ++k)
+            flatColor[k] = ToFixed(std::clamp(origin[3 + CA + k] * w, 0.0, 255.0) + 0.5);
+        int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
+        int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
+        for (int32_t y = yStart; y < yEnd; ++y) {
+            // Small sprites land anywhere on the screen: ask for the rows
+            // below before they are needed.
+            if (y + 2 < yEnd)
+                __builtin_prefetch(dst + size_t(y + 2) * size_t(pitch) +
+                                   size_t(std::max<int32_t>(int32_t(a[0]), clip.x)));
+            double xl = a[0] + (y - a[1]) * slopeAC;
+            double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
+            if (xs < xl)
+                std::swap(xs, xl);
+            int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
+            int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xs)), clip.x + clip.width);
+            if (x1 <= x0)
+                continue;
+            const double ox = x0 - origin[0], oy = y - origin[1];
+            if (fast) {
+                AffineSpan in;
+                in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
+                in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
+                in.count = x1 - x0;
+                in.simd = simd;
+                in.u = ToFixed(uo + ux * ox + uy * oy);
+                in.v = ToFixed(vo + vx * ox + vy * oy);
+                in.du = ToFixed(ux);
+                in.dv = ToFixed(vx);
+                in.z = float(origin[3 + Z] + gx[Z] * ox + gy[Z] * oy);
+                in.dz = float(gx[Z]);
+                for (int k = 0; k < 4; ++k) {
+                    in.c[k] = flatColor[k];
+                    in.dc[k] = 0;
+                    if (!gouraud)
+                        continue;
+                    double start = std::clamp((origin[3 + CA + k] + gx[CA + k] * ox + gy[CA + k] * oy) * w, 0.0, 255.0);
+                    in.c[k] = ToFixed(start + 0.5);
+                    if (in.count > 1) {
+                        double end = std::clamp(start + gx[CA + k] * w * (in.count - 1), 0.0, 255.0);
+                        in.dc[k] = ToFixed((end - start) / (in.count - 1));
+                    }
+                }
+                affineFn(in, s1);
+                continue;
+            }
+            SpanInput in;
+            in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
+            in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
+            in.count = x1 - x0;
+            for (int k = 0; k < AttrCount; ++k) {
+                in.at[k] = float(origin[3 + k] + gx[k] * ox + gy[k] * oy);
+                in.dx[k] = float(gx[k]);
+            }
+            SpanGeneric(in, s1, s2, bilinear, wrap, additive);
+        }
+    }
+}
+
+} // namespace Kiva

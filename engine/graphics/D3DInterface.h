@@ -1,0 +1,59 @@
+// Software 3D device: draws textured, coloured triangle strips into a 32-bit
+// image with world x view x projection transforms, perspective-correct
+// texturing, clamp or wrap addressing, two modulated texture stages, an
+// optional depth test and normal or additive blending. Needs MemoryImage
+// only; knows nothing of windows or presentation.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/Color.h"
+#include "engine/graphics/Matrix4.h"
+#include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/Rect.h"
+#include "engine/graphics/Vertex3D.h"
+
+namespace Kiva {
+
+class D3DInterface {
+public:
+    // target is not owned and must outlive the device.
+    explicit D3DInterface(MemoryImage* target);
+
+    // Vertices are in screen pixels with y negated; (tx, ty) is added in
+    // screen pixels before they move into the centred space (origin in the
+    // middle of the screen, y up). texture2 may be null; a vertex colour of 0
+    // takes the tint. wrap selects repeating texture addressing for the first
+    // stage, else both stages clamp.
+    void DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2, const Vertex3D* vertices,
+                           int32_t triangleCount, const Rect& clipRect, const Color& tint, int32_t drawMode, float tx,
+                           float ty, bool bilinear, bool wrap);
+    // Untextured quad at z = 0 over the rectangle (screen pixels).
+    void FillRect(const Rect& rect, const Color& color, int32_t drawMode);
+    // Saves the three transforms, installs the given ones and turns the depth
+    // test on (with a cleared depth buffer); End3D restores and turns it off.
+    void Begin3D(const Matrix4& world, const Matrix4& projection, const Matrix4& view);
+    void End3D();
+    bool IsDepthTestOn() const { return depthTest; }
+    // Lets the SSE2 span loops run where they apply (on by default); off
+    // draws everything through the plain C++ loops, with the same pixels.
+    void SetSimd(bool on) { simd = on; }
+    // The projection in use outside Begin3D: centred space to pixels, 1:1.
+    static Matrix4 DefaultProjection(int32_t width, int32_t height);
+
+private:
+    struct ScreenVertex;
+    // Draws one triangle (three vertices in clip space).
+    void DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture, MemoryImage* texture2,
+                     int32_t drawMode, bool bilinear, bool wrap);
+
+    MemoryImage* target;
+    Matrix4 world, view, projection;
+    Matrix4 savedWorld, savedView, savedProjection;
+    bool depthTest = false;
+    bool simd = true;
+    std::vector<float> depth;
+};
+
+} // namespace Kiva

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GoldenImage.h"
+#include "TestPictures.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Graphics.h"
+
+namespace Kiva {
+namespace {
+
+MemoryImage Checker2x2()
+{
+    const uint32_t p[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    MemoryImage image;
+    image.SetBits(p, 2, 2);
+    return image;
+}
+
+struct Screen {
+    MemoryImage image;
+    D3DInterface device;
+    explicit Screen(int32_t w, int32_t h) : image(w, h), device(&image)
+    {
+        image.SetImageMode(false, false);
+        image.FillRect({0, 0, w, h}, Color::Black, 0);
+    }
+    uint32_t At(int32_t x, int32_t y) { return image.GetBits()[size_t(y) * size_t(image.width) + size_t(x)]; }
+    // Axis-aligned quad in screen pixels with the given texture coordinates.
+    void Quad(MemoryImage* tex, MemoryImage* tex2, float x0, float y0, float x1, float y1, float u0, float v0,
+              float u1, float v1, float z, const Color& tint, int32_t mode, bool wrap, uint32_t color = 0)
+    {
+        Vertex3D v[4] = {{x0, -y1, z, u0, v1, 0, 1, color}, {x0, -y0, z, u0, v0, 0, 0, color},
+                         {x1, -y1, z, u1, v1, 1, 1, color}, {x1, -y0, z, u1, v0, 1, 0, color}};
+        device.DrawTriangleStrip(tex, tex2, v, 2, {0, 0, image.width, image.height}, tint, mode, 0, 0, false, wrap);
+    }
+};
+
+TEST(D3DInterfaceTest, PixelExactTexturedQuadInTheCentredSpace)
+{
+    Screen s(6, 4);
+    MemoryImage tex = Checker2x2();
+    s.Quad(&tex, nullptr, 1, 1, 5, 3, 0, 0, 1, 1, 1, Color::White, 0, false);
+    EXPECT_EQ(s.At(0, 0), 0xFF000000u);
+    EXPECT_EQ(s.At(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(s.At(2, 1), 0xFFFF0000u);
+    EXPECT_EQ(s.At(3, 1), 0xFF00FF00u);
+    EXPECT_EQ(s.At(4, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(s.At(5, 2), 0xFF000000u);
+    EXPECT_EQ(s.At(1, 3), 0xFF000000u);
+
+    Screen one(4, 4); // drawn 1:1: rows are copied
+    one.Quad(&tex, nullptr, 1, 1, 3, 3, 0, 0, 1, 1, 1, Color::White, 0, false);
+    EXPECT_EQ(one.image.bits, (std::vector<uint32_t>{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
+                                                      0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF000000,
+                                                      0xFF000000, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000,
+                                                      0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
+                                                      MemoryImage::GuardValue}));
+}
+
+TEST(D3DInterfaceTest, ClampAndWrapAddressing)
+{
+    MemoryImage tex = Checker2x2();
+    Screen clamp(4, 2), wrap(4, 2);
+    clamp.Quad(&tex, nullptr, 0, 0, 4, 2, 0, 0, 2, 1, 1, Color::White, 0, false);
+    wrap.Quad(&tex, nullptr, 0, 0, 4, 2, 0, 0, 2, 1, 1, Color::White, 0, true);
+    // u runs 0..2 over 4 pixels: texels 0, 1, then past the edge.
+    EXPECT_EQ(clamp.At(2, 0), 0xFF00FF00u);
+    EXPECT_EQ(clamp.At(3, 0), 0xFF00FF00u);
+    EXPECT_EQ(wrap.At(2, 0), 0xFFFF0000u);
+    EXPECT_EQ(wrap.At(3, 0), 0xFF00FF00u);
+}
+
+TEST(D3DInterfaceTest, TintVertexColourSecondStageAndBlending)
+{
+    MemoryImage white(1, 1);
+    white.FillRect({0, 0, 1, 1}, Color::White, 0);
+    const uint32_t halfWhite = 0x80FFFFFF;
+    MemoryImage half;
+    half.SetBits(&halfWhite, 1, 1);
+    struct Case {
+        const char* what;
+        MemoryImage* tex2;
+        Color tint;
+        uint32_t vertexColor;
+        int32_t mode;
+        uint32_t background, expected;
+    };
+    const Case cases[] = {
+        {"tint", nullptr, Color(255, 128, 0), 0, 0, 0xFF000000, 0xFFFF8000},
+        {"vertex colour wins", nullptr, Color(255, 128, 0), 0xFF00FF00, 0, 0xFF000000, 0xFF00FF00},
+        {"second stage alpha", &half, Color::White, 0, 0, 0xFF000000, 0xFF808080},
+        {"translucent tint", nullptr, Color(255, 255, 255, 128), 0, 0, 0xFF000000, 0xFF808080},
+        {"additive", nullptr, Color(0, 128, 255, 128), 0, 1, 0xFF404040, 0xFF4080C0},
+        {"additive saturates", nullptr, Color::White, 0, 1, 0xFFC0C0C0, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        Screen s(2, 2);
+        s.image.FillRect({0, 0, 2, 2}, Color::FromPacked(c.background), 0);
+        s.Quad(&white, c.tex2, 0, 0, 2, 2, 0, 0, 1, 1, 1, c.tint, c.mode, false, c.vertexColor);
+        EXPECT_EQ(s.At(1, 1), c.expected) << c.what;
+    }
+}
+
+TEST(D3DInterfaceTest, DepthTestOnlyBetweenBeginAndEnd)
+{
+    MemoryImage white(1, 1);
+    white.FillRect({0, 0, 1, 1}, Color::White, 0);
+    Screen s(4, 4);
+    Matrix4 projection = D3DInterface::DefaultProjection(4, 4);
+    s.device.Begin3D(Matrix4(), projection, Matrix4());
+    EXPECT_TRUE(s.device.IsDepthTestOn());
+    s.Quad(&white, nullptr, 0, 0, 4, 4, 0, 0, 1, 1, 0.2f, Color(255, 0, 0), 0, false);
+    s.Quad(&white, nullptr, 0, 0, 4, 4, 0, 0, 1, 1, 0.8f, Color(0, 0, 255), 0, false); // behind: hidden
+    EXPECT_EQ(s.At(2, 2), 0xFFFF0000u);
+    s.device.End3D();
+    EXPECT_FALSE(s.device.IsDepthTestOn());
+    s.Quad(&white, nullptr, 0, 0, 4, 4, 0, 0, 1, 1, 0.8f, Color(0, 0, 255), 0, false);
+    EXPECT_EQ(s.At(2, 2), 0xFF0000FFu);
+}
+
+TEST(D3DInterfaceTest, PerspectiveSceneGolden)
+{
+    MemoryImage screen = Kiva::Test::Background(64, 48);
+    screen.SetImageMode(false, false);
+    D3DInterface device(&screen);
+    MemoryImage sprite = Kiva::Test::Sprite();
+    // A quad leaning back from the viewer under a perspective projection.
+    Matrix4 projection;
+    const float f = 1.5f, zn = 1, zf = 100;
+    projection.m[0][0] = f * 48.0f / 64.0f;
+    projection.m[1][1] = f;
+    projection.m[2][2] = zf / (zf - zn);
+    projection.m[2][3] = 1;
+    projection.m[3][2] = -zn * zf / (zf - zn);
+    projection.m[3][3] = 0;
+    Matrix4 scale; // centred-space pixels to scene units
+    scale.m[0][0] = scale.m[1][1] = scale.m[2][2] = 1.0f / 16;
+    Matrix4 back; // pushed away from the viewer
+    back.m[3][2] = 3;
+    Matrix4 tilt;
+    const float a = 1.0f;
+    tilt.m[1][1] = std::cos(a);
+    tilt.m[1][2] = std::sin(a);
+    tilt.m[2][1] = -std::sin(a);
+    tilt.m[2][2] = std::cos(a);
+    device.Begin3D(scale * tilt * back, projection, Matrix4());
+    // Vertices around the screen centre (32, 24), drawn in screen pixels with y negated.
+    Vertex3D v[4] = {{8, -40, 0, 0, 2, 0, 0, 0}, {8, -8, 0, 0, 0, 0, 0, 0}, {56, -40, 0, 2, 2, 0, 0, 0},
+                     {56, -8, 0, 2, 0, 0, 0, 0}};
+    device.DrawTriangleStrip(&sprite, nullptr, v, 2, {0, 0, 64, 48}, Color::White, 0, 0, 0, true, true);
+    device.End3D();
+    device.FillRect({2, 2, 10, 6}, Color(255, 255, 0, 128), 1);
+    EXPECT_TRUE(Kiva::Test::MatchesGolden(screen, "perspective_3d"));
+}
+
+TEST(D3DInterfaceTest, SimdAndPlainLoopsGiveTheSamePixels)
+{
+    MemoryImage sprite = Kiva::Test::Sprite();
+    std::vector<uint32_t> results[2];
+    for (int simd = 0; simd < 2; ++simd) {
+        MemoryImage screen = Kiva::Test::Background(96, 64);
+        D3DInterface device(&screen);
+        device.SetSimd(simd == 1);
+        for (int i = 0; i < 60; ++i) {
+            float cx = float((i * 37) % 96), cy = float((i * 23) % 64);
+            float r = 4.0f + float(i % 9), a = 0.37f * float(i);
+            float c = std::cos(a) * r, sn = std::sin(a) * r;
+            Vertex3D v[4] = {{cx - c + sn, -(cy - sn - c), 1, 0, 1, 0, 0, 0},
+                             {cx - c - sn, -(cy - sn + c), 1, 0, 0, 0, 0, 0},
+                             {cx + c + sn, -(cy + sn - c), 1, 1.5f, 1, 0, 0, 0},
+                             {cx + c - sn, -(cy + sn + c), 1, 1.5f, 0, 0, 0, 0}};
+            Color tint = i % 3 == 0 ? Color::White : Color(255, 40 + i * 3, 200, 60 + i * 3);
+            bool wrap = i % 4 == 1;
+            device.DrawTriangleStrip(&sprite, nullptr, v, 2, {3, 2, 90, 60}, tint, i % 2, 0.5f, 0.25f, false, wrap);
+        }
+        results[simd] = screen.bits;
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
+TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)
+{
+    MemoryImage white(1, 1);
+    white.FillRect({0, 0, 1, 1}, Color::White, 0);
+    MemoryImage empty;
+    Screen s(4, 4);
+    const std::vector<uint32_t> before = s.image.bits;
+    Vertex3D nan[3] = {{NAN, 0, 1, 0, 0, 0, 0, 0}, {4, 0, 1, 0, 0, 0, 0, 0}, {0, -4, 1, 0, 0, 0, 0, 0}};
+    s.device.DrawTriangleStrip(&white, nullptr, nan, 1, {0, 0, 4, 4}, Color::White, 0, 0, 0, false, false);
+    s.device.DrawTriangleStrip(&white, nullptr, nullptr, 5, {0, 0, 4, 4}, Color::White, 0, 0, 0, false, false);
+    s.device.DrawTriangleStrip(&empty, nullptr, nan, 1, {0, 0, 4, 4}, Color::White, 0, 0, 0, false, false);
+    s.Quad(&white, nullptr, 0, 0, 4, 4, 0, 0, 1, 1, 1, Color::White, 0, false);
+    s.image.bits = before;
+    s.device.DrawTriangleStrip(&white, nullptr, nan + 1, 0, {0, 0, 4, 4}, Color::White, 0, 0, 0, false, false);
+    s.device.FillRect({0, 0, -3, 4}, Color::White, 0);
+    s.Quad(&white, nullptr, 0, 0, 4, 4, 0, 0, 1, 1, 1, Color::White, 0, false);
+    EXPECT_NE(s.image.bits, before); // a sound quad still draws after the bad ones
+    s.image.bits = before;
+    s.device.Begin3D(Matrix4(), Matrix4(), Matrix4()); // identity projection: w = 1, tiny picture, no crash
+    s.Quad(&white, nullptr, 1e30f, 0, -1e30f, 4, 0, 0, 1, 1, 1, Color::White, 0, false);
+    s.device.End3D();
+    EXPECT_TRUE(s.image.GuardIntact());
+}
+
+} // namespace
+} // namespace Kiva
