@@ -14,7 +14,8 @@
 #include "engine/audio/SoundInstance.h"
 #include "engine/audio/StreamMusicInterface.h"
 #include "engine/graphics/DisplayDevice.h"
-#include "engine/graphics/MemoryDisplay.h"
+#include "engine/graphics/DDInterface.h"
+#include "engine/graphics/DisplaySettings.h"
 #include "engine/platform/DebugOutput.h"
 #include "engine/platform/NullAudioDevice.h"
 #include "engine/platform/OpenAlAudioDevice.h"
@@ -57,8 +58,20 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
         ownedWindowSystem = std::make_unique<SdlWindowSystem>(*clock);
         windowSystem = ownedWindowSystem.get();
     }
-    if (!environment.createDisplay)
-        environment.createDisplay = [](int w, int h) { return std::make_unique<MemoryDisplay>(w, h); };
+    if (!environment.createDisplay) {
+        environment.createDisplay = [this](int w, int h) -> std::unique_ptr<DisplayDevice> {
+            DisplaySettings settings;
+            settings.width = w;
+            settings.height = h;
+            settings.is3D = want3D;
+            settings.vsync = waitForVSync;
+            Point desktop = windowSystem->GetDesktopSize();
+            settings.desktopWidth = desktop.x;
+            settings.desktopHeight = desktop.y;
+            settings.monitorRefreshRate = windowSystem->GetRefreshRate();
+            return std::make_unique<DDInterface>(settings);
+        };
+    }
     if (!environment.createAudioDevice)
         environment.createAudioDevice = [] { return OpenAlAudioDevice::Open(); };
     if (!environment.openUrl)

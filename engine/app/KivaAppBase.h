@@ -118,7 +118,8 @@ public:
     std::atomic<bool> cursorThreadRunning{false};
     bool lastSessionCleanExit = true;
     bool changed3DThisSession = false;
-    bool want3D = false;
+    // The 3D path is always available in software; scenes draw through it.
+    bool want3D = true;
     int32_t singleStepState = 0;
     int32_t screenOffsetX = 0;
     int32_t screenOffsetY = 0;

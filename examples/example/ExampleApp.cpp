@@ -5,6 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/widget/WidgetManager.h"
 #include "examples/example/ColorButton.h"
+#include "examples/example/GraphicsShowcase.h"
 #include "examples/example/SegmentCounter.h"
 
 namespace {
@@ -55,7 +56,7 @@ void ExampleApp::Initialize()
     int x = 100;
     for (const Kiva::Color& c : colors) {
         auto button = std::make_unique<ColorButton>(c);
-        button->SetBounds(x, 320, 180, 140);
+        button->SetBounds(x, 380, 180, 140);
         button->onClick = [this] { PlaySample(clickSound); };
         widgetManager->AddChild(button.get());
         buttons.push_back(std::move(button));
@@ -69,8 +70,12 @@ void ExampleApp::Initialize()
     // Updates so far, taken once a second (every 100 updates) so an idle
     // window redraws only then.
     updateCounter = std::make_unique<SegmentCounter>([this] { return int64_t(updateCount / 100 * 100); });
-    updateCounter->SetBounds(100, 100, 600, 120);
+    updateCounter->SetBounds(100, 40, 600, 100);
     widgetManager->AddChild(updateCounter.get());
+
+    showcase = std::make_unique<GraphicsShowcase>();
+    showcase->SetBounds(20, 180, 760, 120);
+    widgetManager->AddChild(showcase.get());
 }
 
 void ExampleApp::SwitchTune()

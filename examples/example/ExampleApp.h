@@ -1,7 +1,8 @@
 // The engine's example application: a few buttons that light up when hovered
 // and pressed and click when pressed, a counter of updates, and music: the
-// third button fades from one tune to the other. Shows the loop, input,
-// redraw-on-demand and sound at work in a window.
+// third button fades from one tune to the other, and a panel drawn in every
+// way the drawing context offers. Shows the loop, input, redraw-on-demand,
+// drawing and sound at work in a window.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/app/KivaAppBase.h"
 
 class ColorButton;
+class GraphicsShowcase;
 class SegmentCounter;
 namespace Kiva {
 class Widget;
@@ -30,4 +32,5 @@ private:
     std::unique_ptr<Kiva::Widget> background;
     std::vector<std::unique_ptr<ColorButton>> buttons;
     std::unique_ptr<SegmentCounter> updateCounter;
+    std::unique_ptr<GraphicsShowcase> showcase;
 };
