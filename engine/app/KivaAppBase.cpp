@@ -14,8 +14,10 @@
 #include "engine/audio/SoundInstance.h"
 #include "engine/audio/StreamMusicInterface.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/DisplaySettings.h"
+#include "engine/imagelib/ImageLib.h"
 #include "engine/platform/DebugOutput.h"
 #include "engine/platform/NullAudioDevice.h"
 #include "engine/platform/OpenAlAudioDevice.h"
@@ -592,6 +594,26 @@ void KivaAppBase::EndDrawing(Image* target)
 {
     if (display != nullptr && target == display->GetScreenImage())
         display->EndDrawing();
+}
+
+std::unique_ptr<Image> KivaAppBase::LoadImageFile(const std::string& path, bool commitBits)
+{
+    std::unique_ptr<MemoryImage> loaded = ImageLib::GetImage(path, true);
+    if (loaded == nullptr)
+        return nullptr;
+    std::unique_ptr<MemoryImage> image;
+    {
+        // Display images register with the display, which the main thread
+        // may be using.
+        auto* device = dynamic_cast<DDInterface*>(display.get());
+        std::unique_lock<std::recursive_mutex> guard;
+        if (display != nullptr)
+            guard = std::unique_lock<std::recursive_mutex>(display->GetLock());
+        image = device != nullptr ? std::make_unique<DDImage>(device) : std::make_unique<MemoryImage>();
+    }
+    image->SetBits(loaded->GetBits(), loaded->width, loaded->height, commitBits);
+    image->filePath = path;
+    return image;
 }
 
 // ---------------------------------------------------------------------------

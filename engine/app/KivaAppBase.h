@@ -232,6 +232,10 @@ public:
     virtual void Unmute(bool automatic);
     virtual void SetSongVolume(int32_t songId, double volume);
     virtual double GetLoadingProgress();
+    // Loads an image file (any supported kind, with its alpha file) into a new
+    // display image named by the path; null when nothing loads. Safe on the
+    // loading thread. commitBits prepares the pixel forms for drawing now.
+    virtual std::unique_ptr<Image> LoadImageFile(const std::string& path, bool commitBits);
     virtual void SwitchScreenMode(bool windowed, bool use3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void RecreateScreen();

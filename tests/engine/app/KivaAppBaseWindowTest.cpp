@@ -349,3 +349,30 @@ TEST_F(AppTest, ScreenshotsAreNumberedPngFilesBelowTheDataFolder)
 
 } // namespace
 } // namespace Kiva
+
+namespace Kiva {
+namespace {
+
+TEST_F(AppTest, LoadImageFileCopiesThePixelsIntoADisplayImage)
+{
+    app->Initialize();
+    MemoryImage source(3, 2);
+    for (int i = 0; i < 6; ++i)
+        source.GetBits()[i] = 0xFF000000u | uint32_t(i * 40);
+    std::string path = (instanceFolder / "small.png").string();
+    ASSERT_TRUE(ImageLib::WritePNG(path, source));
+
+    std::unique_ptr<Image> image = app->LoadImageFile((instanceFolder / "small").string(), true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 3);
+    EXPECT_EQ(image->height, 2);
+    EXPECT_EQ(image->filePath, (instanceFolder / "small").string());
+    auto* memory = dynamic_cast<MemoryImage*>(image.get());
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->GetBits()[5], 0xFF0000C8u);
+
+    EXPECT_EQ(app->LoadImageFile((instanceFolder / "missing").string(), false), nullptr);
+}
+
+} // namespace
+} // namespace Kiva
