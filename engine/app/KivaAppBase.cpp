@@ -64,7 +64,6 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
         {"NEW_VERSION_BODY",
          "There is an update available for this product.  Would you like to visit the web site to download it?"},
     };
-    demoFileName = "kivaapp.dmo";
     constructionTime = clock->NowMs();
 
     std::string programPath = SystemPaths::ProgramPath();
@@ -94,6 +93,8 @@ KivaAppBase::~KivaAppBase()
     singleInstance.reset();
     if (gApp == this)
         gApp = nullptr;
+    if (recordingDemo)
+        WriteDemoFile();
 }
 
 bool KivaAppBase::IsPrimaryThread() const
@@ -120,8 +121,9 @@ void KivaAppBase::Initialize()
     ReadSettings();
 
     appDataFolder = SystemPaths::AppDataFolder(companyName, productName);
-    if (demoFileName.empty() || demoFileName[0] != '/')
-        demoFileName = appDataFolder + demoFileName;
+    demoFileName = MakeDemoPathAbsolute(demoFileName);
+    if (!commandLineParsed)
+        ParseCommandLine();
 
     if (screenSaverMode)
         notifyOnSecondInstance = false;
@@ -133,6 +135,14 @@ void KivaAppBase::Initialize()
 
     initTime = clock->NowMs();
     random.seed(initTime == 0 ? 4357u : initTime);
+    if (playingDemo) {
+        std::string message;
+        if (!ReadDemoHeader(message)) {
+            playingDemo = false;
+            ShowFatalError(message);
+            ExitProcess(0);
+        }
+    }
     std::srand(initTime);
 
     OnBeforeMainWindow();
@@ -144,6 +154,11 @@ void KivaAppBase::Initialize()
         windowedUnavailable = true;
     }
     CreateMainWindow();
+    if (playingDemo) {
+        bool windowed = windowedRequested;
+        demo.TakeDisplay(updateCount, windowed, refreshRate);
+        windowedRequested = windowed;
+    }
 
     SetSfxVolume(sfxVolume);
     SetMusicVolume(musicVolume);
@@ -201,13 +216,17 @@ void KivaAppBase::Shutdown()
     leaveInnerLoop = true;
     shuttingDown = true;
     OnShutdownStarted();
+    if (playingDemo) {
+        SetMusicVolume(savedMusicVolume);
+        SetSfxVolume(savedSfxVolume);
+    }
     while (cursorThreadRunning)
         SystemClock::Get().SleepMs(10);
     if (cursorThread.joinable())
         cursorThread.join();
     if (mainWindow != nullptr)
         mainWindow->Hide();
-    if (initialized)
+    if (settingsRead)
         WriteSettings();
 }
 
@@ -261,6 +280,7 @@ bool KivaAppBase::StepLoop(bool& updated)
         });
         if (!shuttingDown && singleInstance->PollNotification() && mainWindow != nullptr)
             WindowProc({mainWindow->GetId(), MsgNotify, 0, 0});
+        ApplyDemoEvents();
         ProcessDeferredMessage();
         if (messageQueue.empty())
             loopState = LoopReady;
@@ -288,6 +308,8 @@ bool KivaAppBase::ProcessTick(bool allowSleep)
 {
     if (shutdownRequested)
         Shutdown();
+    if (FastForwardDemo())
+        return true;
     if (paused || speedMultiplier <= 0) {
         ProcessDeferredDeletes();
         return true;
@@ -371,8 +393,16 @@ bool KivaAppBase::TryUpdate()
 {
     if (idleSuspended)
         return false;
-    if (loadingFinished && !loadingCompleteHandled)
+    if (playingDemo) {
+        if (loadingFinished && !loadingCompleteHandled && demo.demoLoadingMarker)
+            HandleLoadingComplete();
+        if (loadingCompleteHandled != demo.demoLoadingMarker || updateCount == demo.eventUpdate)
+            return false;
+    } else if (loadingFinished && !loadingCompleteHandled) {
         HandleLoadingComplete();
+        if (recordingDemo)
+            demo.WriteLongEvent(updateCount, DemoStream::LongLoadingComplete);
+    }
     RunUpdate();
     return true;
 }
@@ -529,6 +559,8 @@ int32_t KivaAppBase::InitDisplay()
     OnBeforeDisplayInit();
     int32_t code = display->Init(mainWindow.get(), isWindowed);
     refreshRate = display->GetRefreshRate();
+    if (recordingDemo)
+        demo.RecordDisplay(updateCount, windowedRequested, refreshRate);
     if (code != DisplayDevice::ResultOk)
         return code;
     screenWidth = display->GetWidth();
@@ -605,8 +637,8 @@ void KivaAppBase::CursorThreadMain()
     while (!shuttingDown) {
         if (display != nullptr && drawCount > 0) {
             std::lock_guard<std::recursive_mutex> guard(display->GetLock());
-            Point client;
-            if (mainWindow != nullptr && mainWindow->GetMousePosition(client)) {
+            Point client{demo.demoMouseX, demo.demoMouseY};
+            if (playingDemo || (mainWindow != nullptr && mainWindow->GetMousePosition(client))) {
                 Point drawn = display->GetCursorDrawnPosition();
                 if (drawn.x != client.x || drawn.y != client.y) {
                     int32_t since = TimeDiff(clock->NowMs(), nextDrawAllowedTime);
@@ -737,7 +769,10 @@ std::string KivaAppBase::GetString(const std::string& key, const std::string& de
 
 void KivaAppBase::SetString(const std::string& key, const std::string& text) { stringTable[key] = text; }
 
-bool KivaAppBase::CopyToClipboard(const std::string& text) { return windowSystem->SetClipboardText(text); }
+bool KivaAppBase::CopyToClipboard(const std::string& text)
+{
+    return !playingDemo && windowSystem->SetClipboardText(text);
+}
 
 void KivaAppBase::OnDialogButtonPressed(int32_t dialogId, int32_t buttonId)
 {

@@ -22,6 +22,7 @@ public:
 ExampleApp::ExampleApp(const Kiva::AppEnvironment& environment) : KivaAppBase(environment)
 {
     productName = "KivaExample";
+    registryKey = "KivaExample";
     windowTitle = "Kiva example";
     width = 800;
     height = 600;
