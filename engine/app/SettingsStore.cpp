@@ -229,9 +229,10 @@ SettingsStore::Sections SettingsStore::Load() const
         return {};
     std::ifstream in(filePath, std::ios::binary);
     std::stringstream content;
-    if (in)
-        content << in.rdbuf();
-    if (!in || in.bad()) {
+    bool readable = std::filesystem::is_regular_file(filePath, ec) && in.is_open();
+    if (readable && in.peek() != std::ifstream::traits_type::eof())
+        readable = bool(content << in.rdbuf());
+    if (!readable || in.bad()) {
         std::fprintf(stderr, "settings: cannot read %s; using no stored values\n", filePath.c_str());
         return {};
     }
