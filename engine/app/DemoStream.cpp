@@ -207,7 +207,7 @@ bool DemoStream::ReadEventHeader(int32_t updateCount)
 bool DemoStream::TakeDueEvent(int32_t updateCount, Event& event)
 {
     for (;;) {
-        if (updateCount != eventUpdate || eventStream.Exhausted())
+        if (updateCount != eventUpdate || (headerPending && !HasEventsLeft()))
             return false;
         if (!ReadEventHeader(updateCount))
             return false;

@@ -84,6 +84,9 @@ public:
     void RecordDisplay(int32_t updateCount, bool windowed, int32_t refreshRate);
 
     // ---- Playback.
+    // Whether another event can follow: every event takes at least 10 bits,
+    // so fewer than 8 unread bits are the zero padding of the last byte.
+    bool HasEventsLeft() const { return eventStream.bitLength - eventStream.readBitPos >= 8; }
     // Reads the next header unless one is waiting; true when it is due now.
     bool ReadEventHeader(int32_t updateCount);
     // The next event if it is due (stream not exhausted, stamp reached).

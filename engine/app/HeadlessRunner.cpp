@@ -50,7 +50,7 @@ bool HeadlessRunner::RunDemoToEnd(KivaAppBase& app, int64_t maxSteps)
         // At the end of the events every update is refused: the loop stays
         // in Ready and counts the attempts.
         const DemoStream& demo = app.demo;
-        bool ended = demo.headerPending && demo.eventStream.Exhausted() && app.updateCount == demo.eventUpdate;
+        bool ended = demo.headerPending && !demo.HasEventsLeft() && app.updateCount == demo.eventUpdate;
         if (ended && app.loopState == KivaAppBase::LoopReady && app.consecutiveUpdates >= 2)
             return true;
         bool updated = false;
