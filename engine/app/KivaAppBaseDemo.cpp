@@ -100,6 +100,9 @@ bool KivaAppBase::FastForwardDemo()
             Mute(true);
             mutedForFastForward = true;
         }
+        // Every return lets the next loop step pump: the due events and the
+        // player's keys must get in between fast-forwarded updates.
+        loopState = LoopSettled;
         while (wanted()) {
             ResetTiming();
             if (!TryUpdate())

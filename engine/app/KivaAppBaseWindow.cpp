@@ -299,11 +299,19 @@ bool KivaAppBase::ProcessDeferredMessage()
     WindowMessage m = messageQueue.front();
     messageQueue.pop_front();
     bool isMain = mainWindow != nullptr && m.window == mainWindow->GetId();
+    bool closesUs = m.message == MsgClose && (isMain || m.window == invisibleWindowId);
     if (recordingDemo && !shuttingDown)
         demo.RecordMessage(updateCount, m, isMain, isMain || m.window == invisibleWindowId);
+    if (playingDemo) {
+        // The live input is dropped; only a real close is honoured.
+        if (closesUs) {
+            closeRequested = true;
+            Shutdown();
+        }
+        return !messageQueue.empty();
+    }
 
-    // While a demo plays the live input is dropped; only a close is honoured.
-    switch (playingDemo ? 0u : m.message) {
+    switch (m.message) {
     case MsgActivateApp:
         if (isMain && !shuttingDown && !hidden) {
             RecomputeFocus();
@@ -393,7 +401,7 @@ bool KivaAppBase::ProcessDeferredMessage()
         break;
     }
 
-    if (m.message == MsgClose && (isMain || m.window == invisibleWindowId)) {
+    if (closesUs) {
         closeRequested = true;
         Shutdown();
     }

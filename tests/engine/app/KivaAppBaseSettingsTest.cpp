@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "AppTestFixture.h"
+#include "ScopedEnv.h"
 #include "engine/app/SettingsStore.h"
 
 namespace Kiva {
@@ -15,30 +16,16 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        SaveEnv("XDG_CONFIG_HOME", savedConfig);
-        SaveEnv("XDG_DATA_HOME", savedData);
-        setenv("XDG_CONFIG_HOME", (instanceFolder / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (instanceFolder / "data").c_str(), 1);
+        configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (instanceFolder / "config").string());
+        dataHome = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (instanceFolder / "data").string());
         app->registryKey = "Product";
         settingsPath = (instanceFolder / "config" / "Product" / "settings.ini").string();
     }
     void TearDown() override
     {
-        RestoreEnv("XDG_CONFIG_HOME", savedConfig);
-        RestoreEnv("XDG_DATA_HOME", savedData);
         AppTest::TearDown();
-    }
-    static void SaveEnv(const char* name, std::optional<std::string>& saved)
-    {
-        const char* value = std::getenv(name);
-        saved = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void RestoreEnv(const char* name, const std::optional<std::string>& saved)
-    {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
+        dataHome.reset();
+        configHome.reset();
     }
     void WriteFile(const std::string& text)
     {
@@ -53,8 +40,8 @@ protected:
         return s.str();
     }
 
-    std::optional<std::string> savedConfig;
-    std::optional<std::string> savedData;
+    std::unique_ptr<ScopedEnv> configHome;
+    std::unique_ptr<ScopedEnv> dataHome;
     std::string settingsPath;
 };
 
