@@ -278,8 +278,6 @@ bool KivaAppBase::StepLoop(bool& updated)
             WindowProc(m);
             return !shuttingDown;
         });
-        if (!shuttingDown && singleInstance->PollNotification() && mainWindow != nullptr)
-            WindowProc({mainWindow->GetId(), MsgNotify, 0, 0});
         ApplyDemoEvents();
         ProcessDeferredMessage();
         if (messageQueue.empty())

@@ -410,6 +410,10 @@ bool KivaAppBase::ProcessDeferredMessage()
 
 void KivaAppBase::ProcessTimerMessage()
 {
+    // A second instance's request to come forward is looked for at the
+    // timer's pace rather than on every pass of the loop.
+    if (singleInstance->PollNotification() && mainWindow != nullptr)
+        WindowProc({mainWindow->GetId(), MsgNotify, 0, 0});
     uint32_t now = clock->NowMs();
     if (TimeDiff(now, lastTimerTick) > 500)
         timerRunStart = now;

@@ -141,8 +141,6 @@ public:
         if (renderer == nullptr) {
             renderer = SDL_CreateRenderer(window, -1, 0);
             if (renderer == nullptr)
-                renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-            if (renderer == nullptr)
                 return false;
         }
         if (vsync != vsyncOn) {
@@ -211,6 +209,12 @@ SdlWindowSystem::SdlWindowSystem(Clock& c) : clock(c)
 {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Frames are finished in memory; presenting them is one upload and one
+    // scaled copy, which the software renderer does with less work than a
+    // GL context (a software GL especially). SDL_RENDER_DRIVER overrides.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "linear", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Video could not start: %s\n", SDL_GetError());
         return;
@@ -250,16 +254,23 @@ void SdlWindowSystem::PumpMessages(const WindowProc& proc)
 {
     if (!ready)
         return;
+    // Asking the display server for new events costs a round of system
+    // calls; the loop visits its pump step several times per millisecond, so
+    // ask at most once per millisecond and otherwise take what is queued.
+    uint32_t now = clock.NowMs();
+    if (now != lastPumpMs) {
+        SDL_PumpEvents();
+        lastPumpMs = now;
+    }
     std::vector<WindowMessage> messages;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         messages.clear();
         SdlEventTranslator::Translate(event, messages);
         for (const WindowMessage& m : messages)
             if (!proc(m))
                 return;
     }
-    uint32_t now = clock.NowMs();
     for (Timer& t : timers) {
         if (TimeDiff(now, t.lastMs) >= int32_t(t.periodMs)) {
             t.lastMs = now;

@@ -51,6 +51,7 @@ private:
 
     Clock& clock;
     bool ready = false;
+    uint32_t lastPumpMs = 0;
     std::vector<Timer> timers;
     std::unique_ptr<Cursors> cursors;
 };

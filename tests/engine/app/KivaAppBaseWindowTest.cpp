@@ -300,10 +300,9 @@ TEST_F(WindowTest, SecondInstanceNotifiesTheFirst)
     EXPECT_FALSE(second.Acquire(app->productName + "Mutex", instanceFolder.string()));
     EXPECT_TRUE(second.NotifyFirst());
     windows.lastWindow->active = false;
-    bool updated = false;
-    app->loopState = KivaAppBase::LoopPump;
-    app->StepLoop(updated);
-    EXPECT_TRUE(windows.lastWindow->active); // brought forward
+    app->running = true;
+    Deliver({Msg(MsgTimer, KivaAppBase::mainTimerId)}); // looked for at the timer's pace
+    EXPECT_TRUE(windows.lastWindow->active);            // brought forward
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+// Writes small valid files for every fuzz target into DIR/<target>/, as the
+// starting corpus: kiva_fuzz_seeds DIR.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/imagelib/ImageWriter.h"
+#include "engine/resource/PakArchiveFormat.h"
+#include "tests/engine/imagelib/TestImages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+void Save(const fs::path& file, const Bytes& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint32_t> Pattern(int width, int height)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(uint32_t((x * 40) << 16 | (y * 50) << 8 | ((x ^ y) * 30)) | (x + y) % 4 * 0x40000000u);
+    return pixels;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace Kiva;
+    if (argc != 2) {
+        std::cerr << "usage: kiva_fuzz_seeds DIR\n";
+        return 2;
+    }
+    fs::path root = argv[1];
+
+    Bytes archive;
+    PakArchiveFormat::Build({{"data\\a.txt", 1, Text("line\r\nline")}, {"b", 2, {}}, {"data\\img\\c.png", 3, Bytes(40, 7)}},
+        archive);
+    Save(root / "pak_directory/small.pak", archive);
+
+    Save(root / "xml/manifest.xml", Text("<?xml version=\"1.0\"?>\n<ResourceManifest>\n <Resources id=\"Game\">\n"
+                                         "  <SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>\n"
+                                         "  <Image id=\"BALL\" path=\"ball\" alphacolor=\"FFFFFF\" />\n"
+                                         "  <!-- comment -->\n  <Font id=a path = b>&lt;text&gt; &amp;</Font>\n"
+                                         " </Resources>\n</ResourceManifest>\n"));
+    Save(root / "xml/utf8.xml", Text("\xEF\xBB\xBF<a v=\"\xC3\xA9\">\xE2\x82\xAC</a>"));
+    Save(root / "xml/utf16.xml", Bytes{0xFF, 0xFE, '<', 0, 'a', 0, '/', 0, '>', 0});
+
+    std::vector<uint32_t> pixels = Pattern(5, 4);
+    Save(root / "tga/small.tga", TestImages::Tga(5, 4, pixels));
+
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 256; ++i)
+        palette.push_back(i * 0x010203);
+    std::vector<uint8_t> indices;
+    for (int i = 0; i < 12 * 10; ++i)
+        indices.push_back(uint8_t(i / 3 % 5));
+    Save(root / "gif/plain.gif", TestImages::Gif(12, 10, palette, indices, {.minimumCodeSize = 3}));
+    Save(root / "gif/interlaced.gif",
+        TestImages::Gif(12, 10, palette, indices, {.transparentIndex = 2, .interlaced = true, .localPalette = true}));
+
+    pixels = Pattern(9, 7);
+    fs::create_directories(root / "png");
+    fs::create_directories(root / "jpeg");
+    bool written = ImageWriter::WritePNG((root / "png/small.png").string(), pixels.data(), 9, 7)
+        && ImageWriter::WriteJPEG((root / "jpeg/small.jpg").string(), pixels.data(), 9, 7);
+    return written ? 0 : 1;
+}
