@@ -34,7 +34,15 @@ uint64_t FrameTrace::HashImage(const Image* image)
     Fnv fnv;
     fnv.AddValue(memory->width);
     fnv.AddValue(memory->height);
-    fnv.Add(memory->GetBits(), size_t(memory->width) * size_t(memory->height) * sizeof(uint32_t));
+    // A pixel at a time: four times fewer steps than byte-wise, same spread.
+    const uint32_t* bits = memory->GetBits();
+    size_t count = size_t(memory->width) * size_t(memory->height);
+    uint64_t hash = fnv.hash;
+    for (size_t i = 0; i < count; ++i) {
+        hash ^= bits[i];
+        hash *= 0x100000001b3ull;
+    }
+    fnv.hash = hash;
     return fnv.hash;
 }
 

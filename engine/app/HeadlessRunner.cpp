@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,21 +16,28 @@ HeadlessRunner::HeadlessRunner()
 {
     static std::atomic<int> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    lockFolder = std::filesystem::temp_directory_path() /
-                 ("kiva-headless-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    privateFolder = std::filesystem::temp_directory_path() /
+                    ("kiva-headless-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     std::error_code ec;
-    std::filesystem::create_directories(lockFolder, ec);
+    std::filesystem::create_directories(privateFolder, ec);
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"))
+        savedConfigHome = configHome;
+    setenv("XDG_CONFIG_HOME", (privateFolder / "config").c_str(), 1);
     environment.clock = &clock;
     environment.windowSystem = &windows;
-    environment.instanceFolder = lockFolder.string();
+    environment.instanceFolder = privateFolder.string();
     environment.createDisplay = [](int w, int h) { return std::make_unique<MemoryDisplay>(w, h); };
     environment.openUrl = [](const std::string&) { return false; };
 }
 
 HeadlessRunner::~HeadlessRunner()
 {
+    if (savedConfigHome)
+        setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     std::error_code ec;
-    std::filesystem::remove_all(lockFolder, ec);
+    std::filesystem::remove_all(privateFolder, ec);
 }
 
 bool HeadlessRunner::Start(KivaAppBase& app)

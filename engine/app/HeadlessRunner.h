@@ -1,11 +1,15 @@
 // Runs an application without a screen or a real clock: a hand-driven clock
 // that moves only when the loop sleeps, an in-memory window system and a
 // memory display. Used to record and replay demos as fast as the machine
-// allows. Owns the clock, the window system and a private lock folder.
+// allows. Owns the clock, the window system and a private folder that holds
+// the single-instance lock and, while the runner lives, the settings
+// ($XDG_CONFIG_HOME points there), so runs never touch the user's own.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/app/AppEnvironment.h"
 #include "engine/platform/ManualClock.h"
@@ -36,7 +40,8 @@ public:
     bool RunDemoToEnd(KivaAppBase& app, int64_t maxSteps = 50000000);
 
 private:
-    std::filesystem::path lockFolder;
+    std::filesystem::path privateFolder;
+    std::optional<std::string> savedConfigHome;
     ManualClock clock{100000};
     NullWindowSystem windows;
     AppEnvironment environment;

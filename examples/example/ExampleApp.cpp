@@ -1,5 +1,7 @@
 #include "examples/example/ExampleApp.h"
 
+#include <string>
+
 #include "engine/graphics/Graphics.h"
 #include "engine/widget/WidgetManager.h"
 #include "examples/example/ColorButton.h"
@@ -16,6 +18,8 @@ public:
         g.FillRect(0, 0, width, height);
     }
 };
+
+std::string ClickSetting(size_t buttonIndex) { return "Clicks" + std::to_string(buttonIndex + 1); }
 
 } // namespace
 
@@ -53,10 +57,19 @@ void ExampleApp::Initialize()
         buttons.push_back(std::move(button));
         x += 210;
     }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        ReadSettingInt(ClickSetting(i), buttons[i]->clicks);
 
     // Updates so far, taken once a second (every 100 updates) so an idle
     // window redraws only then.
     updateCounter = std::make_unique<SegmentCounter>([this] { return int64_t(updateCount / 100 * 100); });
     updateCounter->SetBounds(100, 100, 600, 120);
     widgetManager->AddChild(updateCounter.get());
+}
+
+void ExampleApp::WriteSettings()
+{
+    KivaAppBase::WriteSettings();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        WriteSettingInt(ClickSetting(i), buttons[i]->clicks);
 }
