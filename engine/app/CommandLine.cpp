@@ -1,5 +1,8 @@
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace Kiva {
 
 std::string CommandLine::Join(int argc, const char* const* argv)
@@ -58,6 +61,12 @@ void CommandLine::Split(const std::string& text,
             inValue = false;
         }
     }
+}
+
+int32_t CommandLine::DecimalValue(const std::string& text)
+{
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace Kiva

@@ -4,6 +4,7 @@
 // application's.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     static void Split(const std::string& text,
                       const std::function<void(const std::string& name, const std::string& value)>& onPair);
     static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+    // The decimal number at the start of text (a sign allowed), clamped to
+    // 32 bits; 0 when there is none.
+    static int32_t DecimalValue(const std::string& text);
 };
 
 } // namespace Kiva

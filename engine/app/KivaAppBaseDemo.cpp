@@ -1,8 +1,8 @@
 // The demo side of the application base: replaying due events, the file,
 // data synchronisation, fast-forward and the player's keys.
 #include <algorithm>
-#include <cstdlib>
 
+#include "engine/app/CommandLine.h"
 #include "engine/app/KivaAppBase.h"
 #include "engine/app/SettingsStore.h"
 #include "engine/platform/Clock.h"
@@ -212,7 +212,7 @@ int32_t KivaAppBase::JumpTargetForTime(const std::string& text) const
     for (;;) {
         size_t colon = text.find(':', start);
         std::string part = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        seconds = std::clamp<int64_t>(seconds * 60 + std::atoi(part.c_str()), INT32_MIN, INT32_MAX);
+        seconds = std::clamp<int64_t>(seconds * 60 + CommandLine::DecimalValue(part), INT32_MIN, INT32_MAX);
         if (colon == std::string::npos)
             break;
         start = colon + 1;

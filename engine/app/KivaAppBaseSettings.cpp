@@ -39,7 +39,8 @@ bool KivaAppBase::WriteSettingValue(const std::string& name, uint32_t type, cons
     }
     SettingsStore::Value value;
     value.type = type;
-    value.data.assign(static_cast<const char*>(data), length);
+    if (length > 0)
+        value.data.assign(static_cast<const char*>(data), length);
     bool written = SettingsStore(SettingsStore::PathFor(registryKey)).Write(name, value);
     if (recordingDemo)
         demo.RecordSettingWrite(updateCount, written);
@@ -196,15 +197,17 @@ void KivaAppBase::HandleCommandLineParam(const std::string& name, const std::str
     } else if (name == "-demofile") {
         demoFileName = MakeDemoPathAbsolute(value);
     } else if (name == "-recnum") {
-        int32_t keep = std::atoi(value.c_str());
+        int32_t keep = CommandLine::DecimalValue(value);
         if (keep <= 0)
             keep = 5;
-        demoFileName = MakeDemoPathAbsolute(demoBaseName + std::to_string(FindDemoNumbers(keep, true) + 1) + ".dmo");
+        int64_t number = int64_t(FindDemoNumbers(keep, true)) + 1;
+        demoFileName = MakeDemoPathAbsolute(demoBaseName + std::to_string(number) + ".dmo");
         recordingDemo = true;
         playingDemo = false;
     } else if (name == "-playnum") {
-        int32_t back = std::max(std::atoi(value.c_str()) - 1, 0);
-        demoFileName = demoBaseName + std::to_string(FindDemoNumbers(back, false) - back) + ".dmo";
+        int32_t back = std::max(CommandLine::DecimalValue(value), 1) - 1;
+        int64_t number = int64_t(FindDemoNumbers(back, false)) - back;
+        demoFileName = demoBaseName + std::to_string(number) + ".dmo";
         playingDemo = true;
         recordingDemo = false;
     } else if (name == "-screensaver") {

@@ -76,5 +76,15 @@ TEST(CommandLineTest, JoinQuotesArgumentsWithBlanksSoTheySplitBack)
     EXPECT_EQ(SplitAll(arguments), (Pairs{{"-demofile", "/tmp/a b.dmo"}, {"-play", ""}}));
 }
 
+TEST(CommandLineTest, DecimalValuesReadLikeTheOptionsNeedThem)
+{
+    EXPECT_EQ(CommandLine::DecimalValue("3"), 3);
+    EXPECT_EQ(CommandLine::DecimalValue("-4x"), -4);
+    EXPECT_EQ(CommandLine::DecimalValue("abc"), 0);
+    EXPECT_EQ(CommandLine::DecimalValue(""), 0);
+    EXPECT_EQ(CommandLine::DecimalValue("99999999999"), INT32_MAX);
+    EXPECT_EQ(CommandLine::DecimalValue("-99999999999"), INT32_MIN);
+}
+
 } // namespace
 } // namespace Kiva
