@@ -16,6 +16,7 @@
 #include "engine/platform/SystemClock.h"
 #include "engine/platform/SystemPaths.h"
 #include "engine/platform/ThreadPriority.h"
+#include "engine/resource/PakInterface.h"
 #include "engine/widget/Widget.h"
 #include "engine/widget/WidgetManager.h"
 
@@ -69,6 +70,7 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
     std::string programPath = SystemPaths::ProgramPath();
     productVersion = GetProductVersion(programPath);
     programDirectory = programPath.empty() ? std::string(".") : SystemPaths::FolderOf(programPath);
+    pakInterface = std::make_unique<PakInterface>();
     widgetManager = std::make_unique<WidgetManager>(this);
     singleInstance = std::make_unique<SingleInstance>();
     gApp = this;
@@ -91,6 +93,7 @@ KivaAppBase::~KivaAppBase()
     }
     mainWindow.reset();
     singleInstance.reset();
+    pakInterface.reset();
     if (gApp == this)
         gApp = nullptr;
     if (recordingDemo)
@@ -129,6 +132,7 @@ void KivaAppBase::Initialize()
         notifyOnSecondInstance = false;
     if (!OnChangeDirectory(programDirectory))
         SystemPaths::ChangeDirectory(programDirectory);
+    pakInterface->AddPakFile("main.pak");
 
     if (!singleInstance->Acquire(productName + "Mutex", environment.instanceFolder))
         OnAlreadyRunning();

@@ -32,6 +32,7 @@ namespace Kiva {
 
 class Clock;
 class DisplayDevice;
+class PakInterface;
 class Image;
 class PlatformWindow;
 class SingleInstance;
@@ -169,6 +170,7 @@ public:
     double appliedMusicVolume = 0;
 
     // Owned objects.
+    std::unique_ptr<PakInterface> pakInterface; // the process's file layer
     std::unique_ptr<WidgetManager> widgetManager;
     std::unique_ptr<DisplayDevice> display;
     std::unique_ptr<PlatformWindow> mainWindow;
@@ -289,6 +291,9 @@ public:
     void StartCursorThread();
     // The idle test, run by Redraw at most once a second.
     void CheckIdle(uint32_t now);
+    // Saves the screen as the next "_screenshots/imageN.png" below the
+    // application data folder; returns the file written, empty on failure.
+    std::string TakeScreenshot();
     // Ends the process with `code` after leaving full screen.
     [[noreturn]] void ExitProcess(int code);
 

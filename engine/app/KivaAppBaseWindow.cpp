@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <regex>
 
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/MemoryImage.h"
+#include "engine/imagelib/ImageLib.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/SingleInstance.h"
 #include "engine/platform/SystemClock.h"
+#include "engine/platform/SystemPaths.h"
 #include "engine/platform/VirtualKey.h"
 #include "engine/widget/WidgetManager.h"
 
@@ -683,6 +688,10 @@ bool KivaAppBase::HandleDebugKey(int32_t key)
             ShowMessageBox(std::string("3D-Mode: ") + (display->Is3D() ? "ON" : "OFF"), "Mode Switch", BoxOk);
         }
         return true;
+    case KeyF11:
+        if (!shift)
+            TakeScreenshot();
+        return true;
     case KeyF10:
         if (ctrl) {
             speedMultiplier = speedMultiplier == 0.25 ? 1.0 : 0.25;
@@ -696,6 +705,36 @@ bool KivaAppBase::HandleDebugKey(int32_t key)
     default:
         return false;
     }
+}
+
+std::string KivaAppBase::TakeScreenshot()
+{
+    auto* screen = display != nullptr ? dynamic_cast<MemoryImage*>(display->GetScreenImage()) : nullptr;
+    if (screen == nullptr)
+        return {};
+    std::string folder = appDataFolder + "_screenshots";
+    if (!SystemPaths::CreateFolders(folder))
+        return {};
+    int largest = 0;
+    std::error_code ec;
+    const std::regex pattern("image([0-9]{1,9})\\.png");
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::smatch match;
+        std::string name = entry.path().filename().string();
+        if (std::regex_match(name, match, pattern))
+            largest = std::max(largest, std::stoi(match[1].str()));
+    }
+    std::string path = folder + "/image" + std::to_string(largest + 1) + ".png";
+    MemoryImage copy(screen->width, screen->height);
+    {
+        std::lock_guard<std::recursive_mutex> guard(display->GetLock());
+        std::copy_n(screen->GetBits(), size_t(screen->width) * size_t(screen->height), copy.GetBits());
+    }
+    // The screen's alpha is not meaningful: save it opaque.
+    uint32_t* bits = copy.GetBits();
+    for (size_t i = 0; i < size_t(copy.width) * size_t(copy.height); ++i)
+        bits[i] |= 0xFF000000u;
+    return ImageLib::WritePNG(path, copy) ? path : std::string();
 }
 
 } // namespace Kiva

@@ -1,5 +1,11 @@
 #include "AppTestFixture.h"
 
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/imagelib/ImageLib.h"
+
 #include "engine/platform/SingleInstance.h"
 #include "engine/platform/VirtualKey.h"
 
@@ -303,6 +309,42 @@ TEST_F(WindowTest, SecondInstanceNotifiesTheFirst)
     app->running = true;
     Deliver({Msg(MsgTimer, KivaAppBase::mainTimerId)}); // looked for at the timer's pace
     EXPECT_TRUE(windows.lastWindow->active);            // brought forward
+}
+
+} // namespace
+} // namespace Kiva
+
+namespace Kiva {
+namespace {
+
+TEST_F(AppTest, ScreenshotsAreNumberedPngFilesBelowTheDataFolder)
+{
+    std::string dataHome = (instanceFolder / "data").string();
+    const char* oldDataHome = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldDataHome != nullptr ? oldDataHome : "";
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    app->companyName = "Maker";
+    app->productName = "Shots";
+    app->Initialize();
+    if (oldDataHome != nullptr)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    Graphics g(displayPtr->GetScreenImage());
+    g.SetColor({10, 200, 30});
+    g.FillRect(0, 0, app->width, app->height);
+    std::string folder = dataHome + "/Maker/Shots/_screenshots";
+    EXPECT_EQ(app->TakeScreenshot(), folder + "/image1.png");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/image7.png") << "x";
+    std::ofstream(folder + "/image12.jpg") << "x"; // not a screenshot
+    EXPECT_EQ(app->TakeScreenshot(), folder + "/image8.png");
+
+    auto loaded = ImageLib::GetImage(folder + "/image1", false);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width, app->width);
+    EXPECT_EQ(loaded->GetBits()[0], 0xFF0AC81Eu);
 }
 
 } // namespace
