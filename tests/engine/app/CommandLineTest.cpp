@@ -68,12 +68,12 @@ TEST(CommandLineTest, ArgumentsStartAfterTheProgramName)
 
 TEST(CommandLineTest, JoinQuotesArgumentsWithBlanksSoTheySplitBack)
 {
-    const char* argv[] = {"/opt/my game/prog", "-demofile=/tmp/a b.dmo", "-play", ""};
+    const char* argv[] = {"/opt/my game/prog", "-demofile=/demos/a b.dmo", "-play", ""};
     std::string line = CommandLine::Join(4, argv);
-    EXPECT_EQ(line, "\"/opt/my game/prog\" \"-demofile=/tmp/a b.dmo\" -play \"\"");
+    EXPECT_EQ(line, "\"/opt/my game/prog\" \"-demofile=/demos/a b.dmo\" -play \"\"");
     std::string arguments;
     ASSERT_TRUE(CommandLine::ArgumentsOf(line, arguments));
-    EXPECT_EQ(SplitAll(arguments), (Pairs{{"-demofile", "/tmp/a b.dmo"}, {"-play", ""}}));
+    EXPECT_EQ(SplitAll(arguments), (Pairs{{"-demofile", "/demos/a b.dmo"}, {"-play", ""}}));
 }
 
 TEST(CommandLineTest, DecimalValuesReadLikeTheOptionsNeedThem)
