@@ -90,7 +90,6 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
         {"NEW_VERSION_BODY",
          "There is an update available for this product.  Would you like to visit the web site to download it?"},
     };
-    demoFileName = "kivaapp.dmo";
     constructionTime = clock->NowMs();
 
     std::string programPath = SystemPaths::ProgramPath();
@@ -125,6 +124,8 @@ KivaAppBase::~KivaAppBase()
     pakInterface.reset();
     if (gApp == this)
         gApp = nullptr;
+    if (recordingDemo)
+        WriteDemoFile();
 }
 
 bool KivaAppBase::IsPrimaryThread() const
@@ -151,8 +152,9 @@ void KivaAppBase::Initialize()
     ReadSettings();
 
     appDataFolder = SystemPaths::AppDataFolder(companyName, productName);
-    if (demoFileName.empty() || demoFileName[0] != '/')
-        demoFileName = appDataFolder + demoFileName;
+    demoFileName = MakeDemoPathAbsolute(demoFileName);
+    if (!commandLineParsed)
+        ParseCommandLine();
 
     if (screenSaverMode)
         notifyOnSecondInstance = false;
@@ -165,6 +167,14 @@ void KivaAppBase::Initialize()
 
     initTime = clock->NowMs();
     random.seed(initTime == 0 ? 4357u : initTime);
+    if (playingDemo) {
+        std::string message;
+        if (!ReadDemoHeader(message)) {
+            playingDemo = false;
+            ShowFatalError(message);
+            ExitProcess(0);
+        }
+    }
     std::srand(initTime);
 
     OnBeforeMainWindow();
@@ -176,6 +186,11 @@ void KivaAppBase::Initialize()
         windowedUnavailable = true;
     }
     CreateMainWindow();
+    if (playingDemo) {
+        bool windowed = windowedRequested;
+        demo.TakeDisplay(updateCount, windowed, refreshRate);
+        windowedRequested = windowed;
+    }
 
     if (soundManager == nullptr) {
         audioDevice = noSound ? std::make_unique<NullAudioDevice>() : environment.createAudioDevice();
@@ -240,6 +255,10 @@ void KivaAppBase::Shutdown()
     leaveInnerLoop = true;
     shuttingDown = true;
     OnShutdownStarted();
+    if (playingDemo) {
+        SetMusicVolume(savedMusicVolume);
+        SetSfxVolume(savedSfxVolume);
+    }
     while (cursorThreadRunning)
         SystemClock::Get().SleepMs(10);
     if (cursorThread.joinable())
@@ -248,7 +267,7 @@ void KivaAppBase::Shutdown()
         musicPlayer->StopAllMusic();
     if (mainWindow != nullptr)
         mainWindow->Hide();
-    if (initialized)
+    if (settingsRead)
         WriteSettings();
 }
 
@@ -300,6 +319,7 @@ bool KivaAppBase::StepLoop(bool& updated)
             WindowProc(m);
             return !shuttingDown;
         });
+        ApplyDemoEvents();
         ProcessDeferredMessage();
         if (messageQueue.empty())
             loopState = LoopReady;
@@ -327,6 +347,8 @@ bool KivaAppBase::ProcessTick(bool allowSleep)
 {
     if (shutdownRequested)
         Shutdown();
+    if (FastForwardDemo())
+        return true;
     if (paused || speedMultiplier <= 0) {
         ProcessDeferredDeletes();
         return true;
@@ -410,8 +432,16 @@ bool KivaAppBase::TryUpdate()
 {
     if (idleSuspended)
         return false;
-    if (loadingFinished && !loadingCompleteHandled)
+    if (playingDemo) {
+        if (loadingFinished && !loadingCompleteHandled && demo.demoLoadingMarker)
+            HandleLoadingComplete();
+        if (loadingCompleteHandled != demo.demoLoadingMarker || updateCount == demo.eventUpdate)
+            return false;
+    } else if (loadingFinished && !loadingCompleteHandled) {
         HandleLoadingComplete();
+        if (recordingDemo)
+            demo.WriteLongEvent(updateCount, DemoStream::LongLoadingComplete);
+    }
     RunUpdate();
     return true;
 }
@@ -570,6 +600,8 @@ int32_t KivaAppBase::InitDisplay()
     OnBeforeDisplayInit();
     int32_t code = display->Init(mainWindow.get(), isWindowed);
     refreshRate = display->GetRefreshRate();
+    if (recordingDemo)
+        demo.RecordDisplay(updateCount, windowedRequested, refreshRate);
     if (code != DisplayDevice::ResultOk)
         return code;
     screenWidth = display->GetWidth();
@@ -666,8 +698,8 @@ void KivaAppBase::CursorThreadMain()
     while (!shuttingDown) {
         if (display != nullptr && drawCount > 0) {
             std::lock_guard<std::recursive_mutex> guard(display->GetLock());
-            Point client;
-            if (mainWindow != nullptr && mainWindow->GetMousePosition(client)) {
+            Point client{demo.demoMouseX, demo.demoMouseY};
+            if (playingDemo || (mainWindow != nullptr && mainWindow->GetMousePosition(client))) {
                 Point drawn = display->GetCursorDrawnPosition();
                 if (drawn.x != client.x || drawn.y != client.y) {
                     int32_t since = TimeDiff(clock->NowMs(), nextDrawAllowedTime);
@@ -845,7 +877,10 @@ std::string KivaAppBase::GetString(const std::string& key, const std::string& de
 
 void KivaAppBase::SetString(const std::string& key, const std::string& text) { stringTable[key] = text; }
 
-bool KivaAppBase::CopyToClipboard(const std::string& text) { return windowSystem->SetClipboardText(text); }
+bool KivaAppBase::CopyToClipboard(const std::string& text)
+{
+    return !playingDemo && windowSystem->SetClipboardText(text);
+}
 
 void KivaAppBase::OnDialogButtonPressed(int32_t dialogId, int32_t buttonId)
 {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "engine/app/AppEnvironment.h"
+#include "engine/app/Buffer.h"
+#include "engine/app/DemoStream.h"
 #include "engine/graphics/Point.h"
 #include "engine/graphics/Rect.h"
 #include "engine/platform/WindowMessage.h"
@@ -72,6 +74,16 @@ public:
     int32_t refreshRate = 100;
     bool screenSaverMode = false;
 
+    // ---- Command line and demos (set by the command line or the caller
+    // before Initialize).
+    bool commandLineParsed = false;
+    bool recordingDemo = false;
+    bool playingDemo = false;
+    std::string demoBaseName = "kivaapp";
+    std::string demoFileName = "kivaapp.dmo";
+    // The process's command line as one text, program name first.
+    std::string commandLineText;
+
     // ---- Run-time state.
     std::thread::id primaryThreadId;
     std::atomic<bool> shuttingDown{false};
@@ -105,6 +117,14 @@ public:
     int32_t lastPresentTime = 0;
     uint32_t lastInputTime = 0;
     bool paused = false;
+    int32_t demoJumpTarget = 0;
+    bool demoFastForward = false;
+    bool demoStep = false;
+    uint32_t lastFastForwardRedraw = 0;
+    double savedMusicVolume = 0;
+    double savedSfxVolume = 0;
+    // The recorded or replayed events and the demo file's header data.
+    DemoStream demo;
     bool mutedForFastForward = false;
     int32_t muteCount = 0;
     int32_t autoMuteCount = 0;
@@ -117,6 +137,7 @@ public:
     std::atomic<bool> shutdownRequested{false};
     std::atomic<bool> cursorThreadRunning{false};
     bool lastSessionCleanExit = true;
+    bool settingsRead = false;
     bool changed3DThisSession = false;
     // The 3D path is always available in software; scenes draw through it.
     bool want3D = true;
@@ -188,8 +209,8 @@ public:
     virtual void OnRunEnded() {}
     // Runs on the loading thread.
     virtual void RunLoadingTask() {}
-    virtual void WriteSettings() {}
-    virtual void ReadSettings() {}
+    virtual void WriteSettings();
+    virtual void ReadSettings();
     virtual void OnBeforeMainWindow() {}
     virtual void EnterSystemDialog();
     virtual void LeaveSystemDialog();
@@ -254,6 +275,12 @@ public:
     virtual bool StepLoop(bool& updated);
     virtual bool RunUntilUpdate();
     virtual bool CanRestoreWindow() { return !disabled; }
+    // Reads commandLineText: the text after the program name.
+    virtual void ParseCommandLine();
+    // Splits text into name/value pairs and hands each to HandleCommandLineParam.
+    virtual void ParseCommandLineText(const std::string& text);
+    // Acts on one option; an unknown one is fatal (exit code 0).
+    virtual void HandleCommandLineParam(const std::string& name, const std::string& value);
 
     // ---- DialogListener: buttons 1000 and 1001 of a dialog become button
     // presses 2000 + id and 3000 + id of this listener.
@@ -291,6 +318,44 @@ public:
     // Ends the process with `code` after leaving full screen.
     [[noreturn]] void ExitProcess(int code);
 
+    // ---- Settings (SettingsStore types). All false / untouched while
+    // registryKey is empty; recorded or replayed while a demo runs.
+    bool WriteSettingValue(const std::string& name, uint32_t type, const void* data, uint32_t length);
+    bool WriteSettingText(const std::string& name, const std::string& text);
+    bool WriteSettingInt(const std::string& name, int32_t value);
+    bool WriteSettingFlag(const std::string& name, bool value);
+    // length: capacity of data on entry, bytes read on return.
+    bool ReadSettingValue(const std::string& name, uint32_t& type, void* data, uint32_t& length);
+    bool ReadSettingInt(const std::string& name, int32_t& value);
+    bool ReadSettingFlag(const std::string& name, bool& value);
+    void EraseSettingValue(const std::string& name);
+
+    // ---- Command line.
+    // Joins argv into commandLineText, quoting arguments that hold blanks.
+    void SetCommandLine(int argc, const char* const* argv);
+    // Largest number n of the files demoBaseName + n + ".dmo" in the working
+    // directory (0 when none); deletes the smallest when deleteOldest and at
+    // least keep of them exist.
+    int32_t FindDemoNumbers(int32_t keep, bool deleteOldest);
+
+    // ---- Demos.
+    // Replays the events that are due at this update.
+    void ApplyDemoEvents();
+    bool ReadDemoHeader(std::string& message);
+    void WriteDemoFile();
+    // Let a value from outside the game pass through the demo.
+    void SyncData(Buffer& data);
+    void SyncText(std::string& text);
+    void SyncFlag(bool& flag);
+    void ToggleDemoSound();
+    // A character typed while a demo plays: the player's controls.
+    void HandleDemoChar(uint32_t character);
+    // The jump target for a time "h:m:s", "m:s" or "s" counted back from the
+    // end of the recording.
+    int32_t JumpTargetForTime(const std::string& text) const;
+    // Stores the text as "DemoJumpTime" and jumps there.
+    void JumpToTime(const std::string& text);
+
     size_t GetQueuedMessageCount() const { return messageQueue.size(); }
     const std::string& GetAppDataFolder() const { return appDataFolder; }
     Clock& GetClock() { return *clock; }
@@ -316,6 +381,11 @@ private:
     void TakeNewDisplay();
     void CursorThreadMain();
     void ForgetPressedKeys();
+    void ApplyDemoEvent(const DemoStream::Event& event);
+    // Fast-forward of a playing demo; true when ProcessTick is done.
+    bool FastForwardDemo();
+    // A relative demo name goes below the application data folder.
+    std::string MakeDemoPathAbsolute(const std::string& name) const;
 
     AppEnvironment environment;
     Clock* clock;
@@ -326,7 +396,6 @@ private:
     std::vector<std::pair<int32_t, Widget*>> deferredDeletes;
     std::map<std::string, std::string> stringTable;
     std::string appDataFolder;
-    std::string demoFileName;
     uint32_t constructionTime = 0;
     uint32_t initTime = 0;
     uint32_t lastIdleCheck = 0;

@@ -89,8 +89,10 @@ WindowDesc KivaAppBase::MakeWindowDesc()
     desc.width = width;
     desc.height = height;
     desc.maximizable = allowMaximize;
-    desc.fullScreen = !windowedRequested;
-    if (windowedRequested) {
+    // A demo always plays in a window.
+    bool windowed = windowedRequested || playingDemo;
+    desc.fullScreen = !windowed;
+    if (windowed) {
         // Window positions here name the client area's origin, and the frame
         // belongs to the desktop, so the outer size is the client size.
         Point p = PlaceWindow(windowSystem->GetWorkArea(), width, height, preferredX, preferredY);
@@ -248,7 +250,7 @@ bool KivaAppBase::WindowProc(const WindowMessage& m)
             OnNotifyMessage(m.wParam, m.lParam);
         return true;
     case MsgActivateApp:
-        if (m.window == mainId)
+        if (m.window == mainId && !playingDemo)
             active = m.wParam != 0;
         break;
     default:
@@ -267,6 +269,12 @@ bool KivaAppBase::WindowProc(const WindowMessage& m)
             altDown = down;
         if (down && HandleKeyEarly(int32_t(m.wParam), ctrlDown, altDown))
             return !shuttingDown;
+    }
+    if (playingDemo) {
+        if (m.message == MsgChar)
+            HandleDemoChar(m.wParam);
+        else if (m.message == MsgKeyDown || m.message == MsgSysKeyDown)
+            HandleDebugKey(int32_t(m.wParam));
     }
 
     bool closeQueued = std::any_of(messageQueue.begin(), messageQueue.end(),
@@ -296,6 +304,17 @@ bool KivaAppBase::ProcessDeferredMessage()
     WindowMessage m = messageQueue.front();
     messageQueue.pop_front();
     bool isMain = mainWindow != nullptr && m.window == mainWindow->GetId();
+    bool closesUs = m.message == MsgClose && (isMain || m.window == invisibleWindowId);
+    if (recordingDemo && !shuttingDown)
+        demo.RecordMessage(updateCount, m, isMain, isMain || m.window == invisibleWindowId);
+    if (playingDemo) {
+        // The live input is dropped; only a real close is honoured.
+        if (closesUs) {
+            closeRequested = true;
+            Shutdown();
+        }
+        return !messageQueue.empty();
+    }
 
     switch (m.message) {
     case MsgActivateApp:
@@ -387,7 +406,7 @@ bool KivaAppBase::ProcessDeferredMessage()
         break;
     }
 
-    if (m.message == MsgClose && (isMain || m.window == invisibleWindowId)) {
+    if (closesUs) {
         closeRequested = true;
         Shutdown();
     }
@@ -417,6 +436,8 @@ void KivaAppBase::ProcessTimerMessage()
     Point size = mainWindow->GetClientSize();
     bool inside = over && client.x >= 0 && client.y >= 0 && client.x < size.x && client.y < size.y;
     if (inside != mouseInWindow) {
+        if (recordingDemo && !shuttingDown)
+            demo.WriteLongEvent(updateCount, inside ? DemoStream::LongMouseEnter : DemoStream::LongMouseLeave);
         if (!inside)
             widgetManager->OnMouseExit();
         mouseInWindow = inside;
@@ -432,6 +453,8 @@ void KivaAppBase::ProcessMouseMessage(const WindowMessage& m)
     lastInputTime = lastTimerTick;
     widgetManager->OnMouseMove(x, y);
     if (!mouseInWindow) {
+        if (recordingDemo)
+            demo.WriteLongEvent(updateCount, DemoStream::LongMouseEnter);
         mouseInWindow = true;
         ApplyCursor();
     }
@@ -536,10 +559,19 @@ void KivaAppBase::ApplyCursor()
         return;
     }
     Image* image = cursorKind >= 0 && cursorKind < 13 ? cursorImages[cursorKind] : nullptr;
-    if (image != nullptr && (customCursorsEnabled || cursorKind == 12)) {
+    if (image != nullptr && (playingDemo || customCursorsEnabled || cursorKind == 12)) {
         if (display->SetCursorImage(image))
             forceRedraw = true;
-        windowSystem->SetCursor(SystemCursor::Hidden);
+        if (playingDemo) {
+            // The drawn cursor shows the recorded pointer; the real one tells
+            // whether it is over the window.
+            Point client;
+            bool over = mainWindow != nullptr && mainWindow->GetMousePosition(client);
+            bool inside = over && client.x >= 0 && client.y >= 0 && client.x < width && client.y < height;
+            windowSystem->SetCursor(inside ? SystemCursor::Arrow : SystemCursor::No);
+        } else {
+            windowSystem->SetCursor(SystemCursor::Hidden);
+        }
         systemCursorShown = false;
         return;
     }

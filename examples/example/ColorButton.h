@@ -17,7 +17,7 @@ public:
     void OnMouseDown(int32_t x, int32_t y, int32_t clickCount) override;
     void OnMouseUp(int32_t x, int32_t y, int32_t clickCount) override;
 
-    int clicks = 0;
+    int32_t clicks = 0;
     // Called on each click; may be empty.
     std::function<void()> onClick;
 

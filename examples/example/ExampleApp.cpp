@@ -1,5 +1,7 @@
 #include "examples/example/ExampleApp.h"
 
+#include <string>
+
 #include "engine/audio/MusicInterface.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/graphics/Graphics.h"
@@ -20,11 +22,14 @@ public:
     }
 };
 
+std::string ClickSetting(size_t buttonIndex) { return "Clicks" + std::to_string(buttonIndex + 1); }
+
 } // namespace
 
 ExampleApp::ExampleApp(const Kiva::AppEnvironment& environment) : KivaAppBase(environment)
 {
     productName = "KivaExample";
+    registryKey = "KivaExample";
     windowTitle = "Kiva example";
     width = 800;
     height = 600;
@@ -66,6 +71,8 @@ void ExampleApp::Initialize()
         PlaySample(clickSound);
         SwitchTune();
     };
+    for (size_t i = 0; i < buttons.size(); ++i)
+        ReadSettingInt(ClickSetting(i), buttons[i]->clicks);
 
     // Updates so far, taken once a second (every 100 updates) so an idle
     // window redraws only then.
@@ -84,4 +91,11 @@ void ExampleApp::SwitchTune()
     musicPlayer->FadeOut(currentTune, true, 0.005);
     currentTune = 1 - currentTune;
     musicPlayer->FadeIn(currentTune, 0, 0.01, false);
+}
+
+void ExampleApp::WriteSettings()
+{
+    KivaAppBase::WriteSettings();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        WriteSettingInt(ClickSetting(i), buttons[i]->clicks);
 }

@@ -23,6 +23,8 @@ public:
     ~ExampleApp() override;
 
     void Initialize() override;
+    // Also keeps each button's click count, read back at the next start.
+    void WriteSettings() override;
 
 private:
     void SwitchTune();
