@@ -5,6 +5,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/app/DemoStream.h"
+#include "engine/app/SettingsStore.h"
+#include "engine/audio/DecodedSound.h"
+#include "engine/audio/WavEncoder.h"
 #include "engine/imagelib/ImageWriter.h"
 #include "engine/resource/PakArchiveFormat.h"
 #include "tests/engine/imagelib/TestImages.h"
@@ -68,6 +72,31 @@ int main(int argc, char** argv)
     Save(root / "gif/plain.gif", TestImages::Gif(12, 10, palette, indices, {.minimumCodeSize = 3}));
     Save(root / "gif/interlaced.gif",
         TestImages::Gif(12, 10, palette, indices, {.transparentIndex = 2, .interlaced = true, .localPalette = true}));
+
+    DecodedSound tone;
+    tone.format = {1, 8000, 16};
+    for (int i = 0; i < 64; ++i) {
+        tone.samples.push_back(uint8_t(i * 16));
+        tone.samples.push_back(uint8_t(i % 8 < 4 ? 0x20 : 0xE0));
+    }
+    Save(root / "wav_sun/tone.wav", WavEncoder::EncodePlain(tone));
+    // Sun audio: big-endian header (magic, data offset, size, mu-law, rate, channels).
+    Bytes sun = {'.', 's', 'n', 'd', 0, 0, 0, 24, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0x1F, 0x40, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        sun.push_back(uint8_t(i * 15));
+    Save(root / "wav_sun/tone.au", sun);
+    Save(root / "sound_cache/tone.wav", WavEncoder::EncodeCached(tone, "sounds\\tone.ogg", 132000000000000000ull, 0xA5));
+    fs::create_directories(root / "ogg");
+
+    SettingsStore::Sections settings;
+    settings[""]["MusicVolume"] = {SettingsStore::TypeNumber, std::string("\x55\0\0\0", 4)};
+    settings[""]["Name"] = {SettingsStore::TypeString, "Player \"one\"\n"};
+    settings["Sub\\Key"]["Data"] = {SettingsStore::TypeBinary, std::string("\0\xFF\x10", 3)};
+    Save(root / "settings_file/settings.ini", Text(SettingsStore::Format(settings)));
+
+    fs::create_directories(root / "demo_file");
+    if (!DemoStream().WriteDemoFile((root / "demo_file/empty.dmo").string(), 1000, "1.0", 40))
+        return 1;
 
     pixels = Pattern(9, 7);
     fs::create_directories(root / "png");

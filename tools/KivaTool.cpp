@@ -1,21 +1,24 @@
 // kiva-tool: the project's content tool. Dispatches to one subcommand.
 
+#include <iomanip>
 #include <iostream>
 #include <memory>
 
 #include "tools/PakCommand.h"
+#include "tools/demo/DemoCommand.h"
 
 int main(int argc, char** argv)
 {
     std::vector<std::unique_ptr<Kiva::ToolCommand>> commands;
     commands.push_back(std::make_unique<Kiva::PakCommand>());
+    commands.push_back(std::make_unique<Kiva::DemoCommand>());
 
     std::string name = argc > 1 ? argv[1] : "";
     if (name.empty() || name == "--help" || name == "-h") {
         std::ostream& stream = name.empty() ? std::cerr : std::cout;
         stream << "usage: kiva-tool COMMAND [ARGS...]   (kiva-tool COMMAND --help for more)\n";
         for (const auto& command : commands)
-            stream << "  " << command->Name() << "  " << command->Summary() << "\n";
+            stream << "  " << std::left << std::setw(8) << command->Name() << command->Summary() << "\n";
         return name.empty() ? 2 : 0;
     }
     for (const auto& command : commands)

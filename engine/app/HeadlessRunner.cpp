@@ -9,6 +9,7 @@
 
 #include "engine/app/KivaAppBase.h"
 #include "engine/graphics/MemoryDisplay.h"
+#include "engine/platform/NullAudioDevice.h"
 
 namespace Kiva {
 
@@ -28,6 +29,7 @@ HeadlessRunner::HeadlessRunner()
     environment.instanceFolder = privateFolder.string();
     environment.createDisplay = [](int w, int h) { return std::make_unique<MemoryDisplay>(w, h); };
     environment.openUrl = [](const std::string&) { return false; };
+    environment.createAudioDevice = [] { return std::make_unique<NullAudioDevice>(); };
 }
 
 HeadlessRunner::~HeadlessRunner()
