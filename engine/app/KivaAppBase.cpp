@@ -108,6 +108,7 @@ KivaAppBase::~KivaAppBase()
     if (cursorThread.joinable())
         cursorThread.join();
     widgetManager.reset();
+    sharedImages.Clear();
     musicPlayer.reset();
     soundManager.reset();
     audioDevice.reset();
@@ -461,6 +462,7 @@ void KivaAppBase::RunUpdate()
         widgetManager->RunUpdate();
     if (musicPlayer != nullptr)
         musicPlayer->Update();
+    sharedImages.Purge();
 }
 
 void KivaAppBase::UpdateFraction(float fraction)
@@ -646,6 +648,23 @@ std::unique_ptr<Image> KivaAppBase::LoadImageFile(const std::string& path, bool 
     image->SetBits(loaded->GetBits(), loaded->width, loaded->height, commitBits);
     image->filePath = path;
     return image;
+}
+
+SharedImageRef KivaAppBase::GetSharedImage(const std::string& name, const std::string& variant, bool& isNew)
+{
+    bool blank = !name.empty() && name[0] == '!';
+    return sharedImages.Get(
+        name, variant, isNew,
+        [&]() -> std::unique_ptr<Image> {
+            if (!blank)
+                return LoadImageFile(name, false);
+            auto* device = dynamic_cast<DDInterface*>(display.get());
+            if (device == nullptr)
+                return std::make_unique<MemoryImage>();
+            std::lock_guard<std::recursive_mutex> guard(display->GetLock());
+            return std::make_unique<DDImage>(device);
+        },
+        blank);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "engine/app/DemoStream.h"
 #include "engine/graphics/Point.h"
 #include "engine/graphics/Rect.h"
+#include "engine/graphics/SharedImageMap.h"
 #include "engine/platform/WindowMessage.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/widget/ButtonListener.h"
@@ -173,6 +174,8 @@ public:
 
     // Owned objects.
     std::unique_ptr<PakInterface> pakInterface; // the process's file layer
+    // Every reference must be dropped before the application goes.
+    SharedImageMap sharedImages;
     // Sound: the device outlives the sound manager and the music player.
     std::unique_ptr<AudioDevice> audioDevice;
     std::unique_ptr<SoundFileReader> soundFiles;
@@ -257,6 +260,11 @@ public:
     // display image named by the path; null when nothing loads. Safe on the
     // loading thread. commitBits prepares the pixel forms for drawing now.
     virtual std::unique_ptr<Image> LoadImageFile(const std::string& path, bool commitBits);
+    // The image shared under (name, variant), compared without case, loaded
+    // with LoadImageFile the first time (isNew). A name starting with "!"
+    // gives a new empty display image for the first holder to fill. An empty
+    // reference when the file does not load. Safe on the loading thread.
+    virtual SharedImageRef GetSharedImage(const std::string& name, const std::string& variant, bool& isNew);
     virtual void SwitchScreenMode(bool windowed, bool use3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void RecreateScreen();

@@ -376,3 +376,37 @@ TEST_F(AppTest, LoadImageFileCopiesThePixelsIntoADisplayImage)
 
 } // namespace
 } // namespace Kiva
+
+namespace Kiva {
+namespace {
+
+TEST_F(AppTest, SharedImagesLoadOnceAndBlankNamesGiveAnEmptyImage)
+{
+    app->Initialize();
+    MemoryImage source(4, 4);
+    ASSERT_TRUE(ImageLib::WritePNG((instanceFolder / "tile.png").string(), source));
+    std::string name = (instanceFolder / "tile").string();
+
+    bool isNew = false;
+    SharedImageRef first = app->GetSharedImage(name, "", isNew);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(isNew);
+    SharedImageRef second = app->GetSharedImage(name, "", isNew);
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(first.Get(), second.Get());
+
+    SharedImageRef blank = app->GetSharedImage("!scratch", "", isNew);
+    EXPECT_TRUE(isNew);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->width, 0);
+
+    EXPECT_FALSE(app->GetSharedImage((instanceFolder / "nothing").string(), "", isNew));
+
+    first.Release();
+    second.Release();
+    app->RunUpdate(); // purges what nobody holds
+    EXPECT_EQ(app->sharedImages.Size(), 1u);
+}
+
+} // namespace
+} // namespace Kiva
