@@ -410,3 +410,35 @@ TEST_F(AppTest, SharedImagesLoadOnceAndBlankNamesGiveAnEmptyImage)
 
 } // namespace
 } // namespace Kiva
+
+namespace Kiva {
+namespace {
+
+TEST_F(AppTest, IdleSuspensionLetsTheDesktopScreenSaverStart)
+{
+    windows.screenSaver = {true, 5, false}; // threshold (5 - 2) s
+    app->Initialize();
+    uint32_t t0 = clock.NowMs();
+    app->lastInputTime = t0;
+    app->CheckIdle(t0 + 1000);
+    EXPECT_FALSE(app->idleSuspended);
+    app->CheckIdle(t0 + 3500);
+    EXPECT_TRUE(app->idleSuspended);
+    EXPECT_FALSE(app->TryUpdate()); // no updates while suspended
+
+    windows.screenSaver.running = true;
+    app->lastInputTime = t0 + 4000;
+    app->CheckIdle(t0 + 4500);
+    EXPECT_TRUE(app->idleSuspended); // the saver runs: stay out of its way
+    windows.screenSaver.running = false;
+    app->CheckIdle(t0 + 5000);
+    EXPECT_FALSE(app->idleSuspended);
+
+    windows.screenSaver.enabled = false; // read again after 10 s
+    app->CheckIdle(t0 + 9000);
+    app->CheckIdle(t0 + 16000);
+    EXPECT_FALSE(app->idleSuspended);
+}
+
+} // namespace
+} // namespace Kiva
