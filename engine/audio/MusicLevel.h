@@ -17,6 +17,12 @@ struct MusicLevel {
     // volume changed, Stopped when a fade-out reached 0 with stopWhenFaded.
     // A fade-in ends at exactly volumeCap and a fade-out at exactly 0.
     Fade Step();
+    // Starts fading down by speed per update; stop: end the track at 0.
+    void StartFadeOut(double speed, bool stop)
+    {
+        volumeStep = -speed;
+        stopWhenFaded = stop;
+    }
 
     // A volume fraction as the players send it: whole percent, truncated, 0..1.
     static float Gain(double fraction);

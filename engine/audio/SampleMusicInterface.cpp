@@ -219,19 +219,15 @@ void SampleMusicInterface::FadeIn(int id, int offset, double speed, bool noLoop)
 void SampleMusicInterface::FadeOut(int id, bool stopWhenFaded, double speed)
 {
     std::lock_guard lock(mutex);
-    if (Track* track = Find(id)) {
-        track->level.volumeStep = -speed;
-        track->level.stopWhenFaded = stopWhenFaded;
-    }
+    if (Track* track = Find(id))
+        track->level.StartFadeOut(speed, stopWhenFaded);
 }
 
 void SampleMusicInterface::FadeOutAll(bool stopWhenFaded, double speed)
 {
     std::lock_guard lock(mutex);
-    for (auto& [id, track] : tracks) {
-        track.level.volumeStep = -speed;
-        track.level.stopWhenFaded = stopWhenFaded;
-    }
+    for (auto& [id, track] : tracks)
+        track.level.StartFadeOut(speed, stopWhenFaded);
 }
 
 void SampleMusicInterface::SetSongVolume(int id, double volume)

@@ -229,10 +229,8 @@ void StreamMusicInterface::FadeOut(int id, bool stopWhenFaded, double speed)
 void StreamMusicInterface::FadeOutAll(bool stopWhenFaded, double speed)
 {
     std::lock_guard lock(mutex);
-    for (auto& [id, track] : tracks) {
-        track.level.volumeStep = -speed;
-        track.level.stopWhenFaded = stopWhenFaded;
-    }
+    for (auto& [id, track] : tracks)
+        track.level.StartFadeOut(speed, stopWhenFaded);
 }
 
 void StreamMusicInterface::SetSongVolume(int id, double volume)
