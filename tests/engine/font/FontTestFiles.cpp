@@ -42,7 +42,7 @@ void FontTestFiles::WriteGlyphStrip(const std::string& name, int32_t cellWidth, 
             int32_t cell = x / cellWidth;
             int32_t inCell = x % cellWidth;
             bool ink = inCell > 0 && inCell < cellWidth - 1 && y >= cell % 3;
-            bits[y * image.width + x] = ink ? 0xFFFFFFFFu : 0x00000000u;
+            bits[y * image.width + x] = ink ? 0xFFFFFFFFu : 0x00FFFFFFu; // white everywhere: filtering keeps edges white
         }
     image.BitsChanged();
     ImageLib::WritePNG(Path(name), image);
