@@ -101,10 +101,11 @@ bool DescParser::LoadDescriptorText(const std::string& text)
     bool dbl = false;
     bool lineStart = true;
     int32_t line = 1;
-    auto blank = [&command] { return command.find_first_not_of(" \t\n") == std::string::npos; };
+    bool started = false; // the command holds more than blanks
     auto flush = [&]() {
-        bool ok = blank() || ExecuteCommand(command);
+        bool ok = !started || ExecuteCommand(command);
         command.clear();
+        started = false;
         return ok;
     };
     const size_t n = text.size();
@@ -133,8 +134,10 @@ bool DescParser::LoadDescriptorText(const std::string& text)
                 command += ch;
             continue;
         }
-        if (blank() && ch != ' ' && ch != '\t')
+        if (!started && ch != ' ' && ch != '\t') {
             currentLineNumber = line;
+            started = true;
+        }
         if (single || dbl) {
             if (ch == '\\' && i + 1 < n) {
                 command += ch;
