@@ -10,7 +10,6 @@ namespace Kiva {
 struct FontFace::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    bool slant = false;
 };
 
 FontFace::FontFace(const std::string& fileName) : impl(std::make_unique<Impl>())
@@ -39,16 +38,6 @@ bool FontFace::Valid() const
 bool FontFace::SetPixelHeight(int32_t pixels)
 {
     return Valid() && pixels > 0 && pixels <= 4096 && FT_Set_Pixel_Sizes(impl->face, 0, FT_UInt(pixels)) == 0;
-}
-
-void FontFace::SetSlant(bool on)
-{
-    impl->slant = on;
-    if (!Valid())
-        return;
-    // A shear of about 12 degrees, in 16.16 fixed point.
-    FT_Matrix matrix{0x10000, on ? 0x3800 : 0, 0, 0x10000};
-    FT_Set_Transform(impl->face, &matrix, nullptr);
 }
 
 int32_t FontFace::Ascent() const

@@ -30,8 +30,6 @@ public:
     bool Valid() const;
     // Selects the size as a pixel height of the em square; false on failure.
     bool SetPixelHeight(int32_t pixels);
-    // Slants following glyphs as an italic would (for faces without one).
-    void SetSlant(bool on);
     // Line metrics at the current size, in pixels.
     int32_t Ascent() const;
     int32_t Descent() const; // positive, below the baseline
