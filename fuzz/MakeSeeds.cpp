@@ -94,6 +94,12 @@ int main(int argc, char** argv)
     settings["Sub\\Key"]["Data"] = {SettingsStore::TypeBinary, std::string("\0\xFF\x10", 3)};
     Save(root / "settings_file/settings.ini", Text(SettingsStore::Format(settings)));
 
+    Save(root / "font_descriptor/layers.txt",
+         Text("Define Chars (\"a\", \"b\", 'c');\nCreateLayer Main;\nSetDefaultPointSize 12;\n"
+              "LayerSetAscent Main 10;\nLayerSetCharWidths Main Chars (5, 6, 7);\n"
+              "LayerSetKerningPairs Main (\"ab\") (-1);\nCreateLayer Shadow;\nLayerSetDrawMode Shadow 1;\n"
+              "LayerSetColorMult Shadow (0, 0, 0, 128);\n"));
+
     fs::create_directories(root / "demo_file");
     if (!DemoStream().WriteDemoFile((root / "demo_file/empty.dmo").string(), 1000, "1.0", 40))
         return 1;

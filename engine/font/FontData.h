@@ -1,0 +1,109 @@
+// The shared description of a bitmap font: executes the font commands of the
+// descriptor language and holds the character map and the named layers.
+// Needs the file layer and the image loader; must not draw (ImageFont does).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/font/DescParser.h"
+#include "engine/font/FontLayer.h"
+#include "engine/graphics/Color.h"
+
+namespace Kiva {
+
+// Shows a composed error text to the user; may be empty (errors are only stored).
+using FontErrorDisplay = std::function<void(const std::string& text)>;
+
+class FontData : public DescParser {
+public:
+    bool initialized = false;
+    FontErrorDisplay errorDisplay;
+    int32_t defaultPointSize = 0;
+    std::array<uint8_t, 256> charMap{}; // entry i = i initially
+    std::vector<std::unique_ptr<FontLayer>> layers; // in creation order
+    std::map<std::string, FontLayer*> layersByName; // keys upper case
+    std::string sourceFile;
+    std::string errorPrefix;
+
+    FontData();
+
+    // Prefixes the message with the file and, inside a command, its line and
+    // text; shows it through errorDisplay. Returns false.
+    bool Error(const std::string& message) override;
+    bool HandleCommand(const ListDataElement& params) override;
+
+    // Reads fileName once; false if already initialized or on the first error.
+    bool Load(FontErrorDisplay display, const std::string& fileName);
+    // The same over descriptor text; image names are relative to the folder
+    // of fileName.
+    bool LoadText(FontErrorDisplay display, const std::string& fileName, const std::string& text);
+    // The layer of that name in any letter case, or null.
+    FontLayer* GetLayer(const std::string& name);
+
+private:
+    using Params = std::vector<const DataElement*>;
+    using Handler = bool (FontData::*)(const Params&);
+    struct CommandInfo {
+        Handler handler;
+        size_t paramCount;
+    };
+    static const std::map<std::string, CommandInfo>& Commands();
+
+    // The glyph image loader: one picture per path, shared between layers,
+    // palettised on first load. Null when nothing loads.
+    std::shared_ptr<MemoryImage> LoadLayerImage(const std::string& path);
+    std::map<std::string, std::shared_ptr<MemoryImage>> loadedImages;
+
+    // Conversions; each reports its error and returns false on a bad value.
+    bool ToStringValue(const DataElement& e, std::string& out);
+    bool ToInt(const DataElement& e, int32_t& out);
+    bool ToList(const DataElement& e, std::unique_ptr<ListDataElement>& out);
+    bool ToIntList(const DataElement& e, std::vector<int32_t>& out);
+    bool ToStringList(const DataElement& e, std::vector<std::string>& out);
+    bool ToColor(const DataElement& e, Color& out);
+    bool ToLayer(const DataElement& e, FontLayer*& out);
+    bool ToPoint(const DataElement& e, Point& out);
+    bool ToRect(const DataElement& e, Rect& out);
+    // Reads a layer, a chars list and a resolved list of the same size.
+    bool LayerCharsAndList(const Params& p, FontLayer*& layer, std::vector<std::string>& chars,
+                           std::unique_ptr<ListDataElement>& list);
+    // Chars that are not exactly one character fail the command once the
+    // others are applied.
+    bool CheckChars(const std::vector<std::string>& chars);
+
+    bool CmdDefine(const Params& p);
+    bool CmdCreateHorzSpanRectList(const Params& p);
+    bool CmdSetDefaultPointSize(const Params& p);
+    bool CmdSetCharMap(const Params& p);
+    bool CmdCreateLayer(const Params& p);
+    bool CmdCreateLayerFrom(const Params& p);
+    bool CmdLayerRequireTags(const Params& p);
+    bool CmdLayerExcludeTags(const Params& p);
+    bool CmdLayerPointRange(const Params& p);
+    bool CmdLayerSetInt(const Params& p, int32_t FontLayer::*field);
+    bool CmdLayerSetPointSize(const Params& p) { return CmdLayerSetInt(p, &FontLayer::pointSize); }
+    bool CmdLayerSetHeight(const Params& p) { return CmdLayerSetInt(p, &FontLayer::height); }
+    bool CmdLayerSetAscent(const Params& p) { return CmdLayerSetInt(p, &FontLayer::ascent); }
+    bool CmdLayerSetAscentPadding(const Params& p) { return CmdLayerSetInt(p, &FontLayer::ascentPadding); }
+    bool CmdLayerSetLineSpacingOffset(const Params& p) { return CmdLayerSetInt(p, &FontLayer::lineSpacingOffset); }
+    bool CmdLayerSetSpacing(const Params& p) { return CmdLayerSetInt(p, &FontLayer::spacing); }
+    bool CmdLayerSetBaseOrder(const Params& p) { return CmdLayerSetInt(p, &FontLayer::baseOrder); }
+    bool CmdLayerSetImage(const Params& p);
+    bool CmdLayerSetDrawMode(const Params& p);
+    bool CmdLayerSetColorMult(const Params& p);
+    bool CmdLayerSetColorAdd(const Params& p);
+    bool CmdLayerSetOffset(const Params& p);
+    bool CmdLayerSetCharWidths(const Params& p);
+    bool CmdLayerSetImageMap(const Params& p);
+    bool CmdLayerSetCharOffsets(const Params& p);
+    bool CmdLayerSetKerningPairs(const Params& p);
+    bool CmdLayerSetCharOrders(const Params& p);
+};
+
+} // namespace Kiva

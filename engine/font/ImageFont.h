@@ -1,0 +1,69 @@
+// The bitmap font through which game text is measured and drawn: picks the
+// active layers of a shared FontData by point size, scale and tags, scales
+// their glyphs when needed and draws all layers' glyphs sorted by order.
+// Needs FontData and Graphics; must not change the FontData.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/font/ActiveFontLayer.h"
+#include "engine/font/FontData.h"
+#include "engine/graphics/Font.h"
+
+namespace Kiva {
+
+class ImageFont : public Font {
+public:
+    std::shared_ptr<FontData> fontData; // shared by every copy
+    int32_t pointSize = 0;
+    std::vector<std::string> tags; // upper case
+    bool activeListValid = false;
+    std::vector<ActiveFontLayer> activeLayers;
+    double scale = 1.0;
+    bool forceWhite = false; // scaled glyph images become white (alpha kept)
+
+    // Loads descriptorFile into new font data; errors go to display (may be empty).
+    ImageFont(FontErrorDisplay display, const std::string& descriptorFile);
+    // Uses font data that is already loaded (or failed to load).
+    explicit ImageFont(std::shared_ptr<FontData> data);
+    ImageFont(const ImageFont& other);
+    ImageFont& operator=(const ImageFont&) = delete;
+    ~ImageFont() override = default;
+
+    int32_t StringWidth(const std::string& text) override;
+    int32_t CharWidth(char c) override;
+    int32_t CharWidthKern(char c, char previousChar) override;
+    void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                    const Rect& clipRect) override;
+    Font* Duplicate() override;
+
+    virtual void GenerateActiveFontLayers();
+    // glyphRectsOut (may be null) receives every drawn glyph's rectangle;
+    // widthOut (may be null) the pen's advance. Serialised process-wide.
+    virtual void DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
+                              const Rect& clipRect, std::vector<Rect>* glyphRectsOut, int32_t* widthOut);
+    virtual void SetPointSize(int32_t size);
+    virtual int32_t GetPointSize();
+    virtual void SetScale(double newScale);
+    virtual int32_t GetDefaultPointSize();
+    virtual bool AddTag(const std::string& tag);
+    virtual bool RemoveTag(const std::string& tag);
+    virtual bool HasTag(const std::string& tag);
+    virtual std::string GetDefine(const std::string& name);
+    virtual void Prepare();
+
+    // Scaled glyph images larger than this many pixels are not made; such a
+    // layer is left out instead of exhausting memory.
+    static constexpr int64_t MaxScaledPixels = int64_t(1) << 24;
+
+private:
+    // Size ratio of a layer at the current point size and scale.
+    double LayerRatio(const FontLayer& layer) const;
+    bool IsLayerUsed(const FontLayer& layer) const;
+    bool MakeScaledLayer(ActiveFontLayer& active, double ratio);
+};
+
+} // namespace Kiva
