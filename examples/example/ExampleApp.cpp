@@ -4,10 +4,13 @@
 
 #include "engine/audio/MusicInterface.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/font/ImageFont.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/SysFont.h"
 #include "engine/widget/WidgetManager.h"
 #include "examples/example/ColorButton.h"
 #include "examples/example/GraphicsShowcase.h"
+#include "examples/example/TextPanel.h"
 #include "examples/example/SegmentCounter.h"
 
 namespace {
@@ -81,8 +84,16 @@ void ExampleApp::Initialize()
     widgetManager->AddChild(updateCounter.get());
 
     showcase = std::make_unique<GraphicsShowcase>();
-    showcase->SetBounds(20, 180, 760, 120);
+    showcase->SetBounds(20, 160, 760, 110);
     widgetManager->AddChild(showcase.get());
+
+    // The baked font lies beside the program (made at build time).
+    auto baked = std::make_unique<Kiva::ImageFont>(
+        [this](const std::string& text) { ShowMessageBox(text, "Font error", Kiva::BoxOk); }, "fonts/sans.txt");
+    auto system = std::make_unique<Kiva::SysFont>("Arial", 14);
+    textPanel = std::make_unique<TextPanel>(std::move(baked), std::move(system));
+    textPanel->SetBounds(20, 280, 760, 80);
+    widgetManager->AddChild(textPanel.get());
 }
 
 void ExampleApp::SwitchTune()

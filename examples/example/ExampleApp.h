@@ -12,6 +12,7 @@
 
 class ColorButton;
 class GraphicsShowcase;
+class TextPanel;
 class SegmentCounter;
 namespace Kiva {
 class Widget;
@@ -35,4 +36,5 @@ private:
     std::vector<std::unique_ptr<ColorButton>> buttons;
     std::unique_ptr<SegmentCounter> updateCounter;
     std::unique_ptr<GraphicsShowcase> showcase;
+    std::unique_ptr<TextPanel> textPanel;
 };
