@@ -6,12 +6,14 @@
 
 #include "tools/PakCommand.h"
 #include "tools/demo/DemoCommand.h"
+#include "tools/effect/EffectCommand.h"
 
 int main(int argc, char** argv)
 {
     std::vector<std::unique_ptr<Kiva::ToolCommand>> commands;
     commands.push_back(std::make_unique<Kiva::PakCommand>());
     commands.push_back(std::make_unique<Kiva::DemoCommand>());
+    commands.push_back(std::make_unique<Kiva::EffectCommand>());
 
     std::string name = argc > 1 ? argv[1] : "";
     if (name.empty() || name == "--help" || name == "-h") {
