@@ -173,9 +173,15 @@ void ParticleSystem::UpdateEmitter(CEmmiter& e)
 
 Particle* ParticleSystem::FreeParticle()
 {
-    for (Particle& p : particles)
-        if (p.flags == 0)
-            return &p;
+    // The first free slot from the start of the pool; the hint only skips
+    // slots known to be taken, and a full pool needs no scan.
+    if (liveCount == static_cast<int32_t>(particles.size()))
+        return nullptr;
+    for (size_t i = freeHint; i < particles.size(); ++i)
+        if (particles[i].flags == 0) {
+            freeHint = i;
+            return &particles[i];
+        }
     return nullptr;
 }
 
@@ -209,6 +215,8 @@ void ParticleSystem::Spawn(Particle& p, const CEmmiter& e)
         p.ay = sign * (e.position.y - p.y);
         EmitterShape::ScaleToLength(p.ax, p.ay, length);
     }
+    ++liveCount;
+    freeHint = static_cast<size_t>(&p - particles.data()) + 1;
     p.next = nullptr;
     p.previous = last;
     if (last != nullptr)
@@ -224,6 +232,8 @@ void ParticleSystem::Unlink(Particle& p)
     (p.next != nullptr ? p.next->previous : last) = p.previous;
     p.next = p.previous = nullptr;
     p.flags = 0;
+    --liveCount;
+    freeHint = std::min(freeHint, static_cast<size_t>(&p - particles.data()));
 }
 
 void ParticleSystem::DrawParticles(Kiva::Graphics& g) const
@@ -311,12 +321,4 @@ void ParticleSystem::UnloadEffect(Effect& effect)
             textures->ReleaseImageByKey(EffectReader::TextureKey(effect.definitions[i]));
     effect.definitions.clear();
     effect.textures.clear();
-}
-
-int32_t ParticleSystem::LiveCount() const
-{
-    int32_t count = 0;
-    for (const Particle* p = first; p != nullptr; p = p->next)
-        ++count;
-    return count;
 }

@@ -50,7 +50,7 @@ public:
 
     // Read access for tests, tools and benchmarks.
     const Particle* FirstParticle() const { return first; }
-    int32_t LiveCount() const;
+    int32_t LiveCount() const { return liveCount; }
     std::vector<CEmmiter>& Emitters() { return emitters; }
 
 private:
@@ -65,6 +65,8 @@ private:
     std::vector<CEmmiter> emitters;
     Particle* first = nullptr;
     Particle* last = nullptr;
+    int32_t liveCount = 0;
+    size_t freeHint = 0; // no free slot lies below this index
     TextureSource* textures = nullptr;
     MessageBox messageBox;
 };
