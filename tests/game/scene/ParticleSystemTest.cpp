@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "game/scene/Random.h"
 #include "tests/engine/graphics/GoldenImage.h"
 #include "tests/engine/graphics/TestPictures.h"
+#include "tests/engine/resource/TempFolder.h"
 
 namespace {
 
@@ -283,12 +283,11 @@ TEST_F(ParticleSystemTest, MissingTexturesAndEmptyEffects)
 
 TEST_F(ParticleSystemTest, LoadsFilesAndReleasesTexturesOnUnload)
 {
-    const std::string path = ::testing::TempDir() + "particle_test.eff";
+    Kiva::TempFolder folder;
     EmitterDefinition unknown = Definition(100, 1);
     std::strcpy(unknown.emitter.texture, "a\\unknown.png");
     const std::vector<uint8_t> bytes = EffectReader::Write({Definition(100, 1), unknown});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    const std::string path = folder.Write("effect.eff", bytes);
     Effect effect;
     ASSERT_TRUE(system.LoadEffect(effect, path));
     ASSERT_EQ(effect.textures.size(), 2u);
