@@ -11,6 +11,7 @@
 #include "engine/audio/WavEncoder.h"
 #include "engine/imagelib/ImageWriter.h"
 #include "engine/resource/PakArchiveFormat.h"
+#include "game/scene/EffectReader.h"
 #include "tests/engine/imagelib/TestImages.h"
 
 namespace {
@@ -99,6 +100,9 @@ int main(int argc, char** argv)
               "LayerSetAscent Main 10;\nLayerSetCharWidths Main Chars (5, 6, 7);\n"
               "LayerSetKerningPairs Main (\"ab\") (-1);\nCreateLayer Shadow;\nLayerSetDrawMode Shadow 1;\n"
               "LayerSetColorMult Shadow (0, 0, 0, 128);\n"));
+
+    std::vector<EmitterDefinition> emitters(2); // new records with their defaults
+    Save(root / "effect/two.eff", EffectReader::Write(emitters));
 
     fs::create_directories(root / "demo_file");
     if (!DemoStream().WriteDemoFile((root / "demo_file/empty.dmo").string(), 1000, "1.0", 40))

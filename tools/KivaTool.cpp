@@ -6,6 +6,7 @@
 
 #include "tools/PakCommand.h"
 #include "tools/demo/DemoCommand.h"
+#include "tools/effect/EffectCommand.h"
 #include "tools/font/FontCommand.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<Kiva::PakCommand>());
     commands.push_back(std::make_unique<Kiva::DemoCommand>());
     commands.push_back(std::make_unique<Kiva::FontCommand>());
+    commands.push_back(std::make_unique<Kiva::EffectCommand>());
 
     std::string name = argc > 1 ? argv[1] : "";
     if (name.empty() || name == "--help" || name == "-h") {
