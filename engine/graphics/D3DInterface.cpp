@@ -264,11 +264,12 @@ inline size_t TexelIndex(int32_t u, int32_t v, int32_t tw, int32_t th)
 // Four pixels at a time of a flat-coloured, nearest-sampled span without
 // depth test; the arithmetic is that of Blend::ModulateAll and
 // Blend::Blend3D lane by lane, so the pixels equal the plain loop's (a
-// source alpha of 0 leaves the destination exactly as it was). Returns the
-// number of pixels done; u and v are advanced past them.
+// source alpha of 0 leaves the destination exactly as it was). The last
+// one to three pixels go through a padded group of four of which only
+// those pixels are stored back. u and v are advanced past the span.
 template <int Mode, bool Additive>
-int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u,
-                     int32_t& v, int32_t du, int32_t dv)
+void FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u, int32_t& v,
+                  int32_t du, int32_t dv)
 {
     const int32_t tw = s1.image->width, th = s1.image->height;
     const __m128i zero = _mm_setzero_si128();
@@ -292,18 +293,34 @@ int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t fla
         __m128i x = _mm_add_epi16(_mm_mullo_epi16(sOpaque, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a16)));
         return div255(x);
     };
+    auto blend4 = [&](__m128i s, __m128i d) {
+        __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        return _mm_packus_epi16(lo, hi);
+    };
+    alignas(16) uint32_t texels[4] = {0, 0, 0, 0};
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        alignas(16) uint32_t texels[4];
         for (int k = 0; k < 4; ++k, u += du, v += dv)
             texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
         __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4(s, d));
     }
-    return i;
+    const int32_t rest = count - i;
+    if (rest == 0)
+        return;
+    alignas(16) uint32_t pixels[4] = {0, 0, 0, 0};
+    for (int k = 0; k < rest; ++k, u += du, v += dv) {
+        texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
+        pixels[k] = dst[i + k];
+    }
+    for (int k = rest; k < 4; ++k)
+        texels[k] = 0;
+    __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+    __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend4(s, d));
+    std::memcpy(dst + i, pixels, size_t(rest) * 4);
 }
 #endif
 
@@ -345,22 +362,22 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
             std::memcpy(in.dst, s1.pixels + TexelIndex<AddressInside>(u, v, tw, th), size_t(in.count) * 4);
             return;
         }
-    int32_t i = 0;
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
         if (in.simd) {
             if (Wrap)
-                i = FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+                FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else if (inside)
-                i = FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+                FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else
-                i = FlatSpanSse2<AddressClamp, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+                FlatSpanSse2<AddressClamp, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+            return;
         }
 #else
     (void)inside;
 #endif
-    float z = in.z + in.dz * float(i);
-    for (; i < in.count; ++i, u += du, v += dv, z += in.dz) {
+    float z = in.z;
+    for (int32_t i = 0; i < in.count; ++i, u += du, v += dv, z += in.dz) {
         if (Depth && z > in.depth[i])
             continue;
         uint32_t s = s1.pixels[TexelIndex<Wrap ? AddressWrap : AddressClamp>(u, v, tw, th)];
@@ -482,12 +499,21 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
             flatColor[k] = ToFixed(std::clamp(origin[3 + CA + k] * w, 0.0, 255.0) + 0.5);
         int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
         int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
+        // Small sprites land anywhere on the screen, so their rows are
+        // rarely cached: ask for every line of the triangle's bounding box at
+        // once so the misses overlap instead of stalling row after row.
+        const int32_t boxLeft = std::max<int32_t>(int32_t(std::floor(std::min({a[0], b[0], c[0]}))), clip.x);
+        const int32_t boxRight =
+            std::min<int32_t>(int32_t(std::ceil(std::max({a[0], b[0], c[0]}))), clip.x + clip.width);
+        constexpr int32_t smallBox = 64;
+        if (yEnd - yStart <= smallBox && boxRight - boxLeft <= smallBox && boxRight > boxLeft)
+            for (int32_t y = yStart; y < yEnd; ++y) {
+                const uint32_t* row = dst + size_t(y) * size_t(pitch);
+                for (int32_t x = boxLeft; x < boxRight; x += 16)
+                    __builtin_prefetch(row + x);
+                __builtin_prefetch(row + boxRight - 1);
+            }
         for (int32_t y = yStart; y < yEnd; ++y) {
-            // Small sprites land anywhere on the screen: ask for the rows
-            // below before they are needed.
-            if (y + 2 < yEnd)
-                __builtin_prefetch(dst + size_t(y + 2) * size_t(pitch) +
-                                   size_t(std::max<int32_t>(int32_t(a[0]), clip.x)));
             double xl = a[0] + (y - a[1]) * slopeAC;
             double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
             if (xs < xl)
