@@ -59,6 +59,7 @@ struct D3DInterface::ScreenVertex {
 D3DInterface::D3DInterface(MemoryImage* t) : target(t)
 {
     projection = DefaultProjection(target->width, target->height);
+    transform = world * view * projection;
 }
 
 Matrix4 D3DInterface::DefaultProjection(int32_t width, int32_t height)
@@ -77,6 +78,7 @@ void D3DInterface::Begin3D(const Matrix4& w, const Matrix4& p, const Matrix4& v)
     world = w;
     projection = p;
     view = v;
+    transform = world * view * projection;
     depthTest = true;
     depth.assign(size_t(target->width) * size_t(target->height), std::numeric_limits<float>::infinity());
 }
@@ -88,6 +90,7 @@ void D3DInterface::End3D()
     world = savedWorld;
     projection = savedProjection;
     view = savedView;
+    transform = world * view * projection;
     depthTest = false;
 }
 
@@ -122,11 +125,16 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         texture->drawn = true;
     if (texture2 != nullptr)
         texture2->drawn = true;
-    const Matrix4 m = world * view * projection;
+    const Matrix4& m = transform;
     const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
     const uint32_t tintPacked = tint.ToInt();
-    std::vector<ScreenVertex> clipVerts(size_t(triangleCount) + 2);
-    for (size_t i = 0; i < clipVerts.size(); ++i) {
+    // Short strips (sprites, particles) keep their vertices on the stack.
+    const size_t vertexCount = size_t(triangleCount) + 2;
+    constexpr size_t stackVertices = 16;
+    std::array<ScreenVertex, stackVertices> stackVerts;
+    std::vector<ScreenVertex> heapVerts(vertexCount > stackVertices ? vertexCount : 0);
+    ScreenVertex* clipVerts = vertexCount > stackVertices ? heapVerts.data() : stackVerts.data();
+    for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex3D& v = vertices[i];
         float p[3] = {v.x + tx - halfW, v.y - ty + halfH, v.z};
         double c[4];
@@ -149,7 +157,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.a[CB] = col & 0xFF;
     }
     for (int32_t t = 0; t < triangleCount; ++t)
-        DrawPolygon(clipVerts.data() + t, clip, texture, texture2, drawMode, bilinear, wrap);
+        DrawPolygon(clipVerts + t, clip, texture, texture2, drawMode, bilinear, wrap);
     target->BitsChanged();
 }
 
