@@ -306,29 +306,32 @@ void FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, 
         __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
         return _mm_packus_epi16(lo, hi);
     };
-    alignas(16) uint32_t texels[4] = {0, 0, 0, 0};
+    // The four texels are gathered in registers: storing them to memory and
+    // loading them back as one vector would stall on store forwarding.
+    auto fetch = [&]() {
+        __m128i t = _mm_cvtsi32_si128(int32_t(s1.pixels[TexelIndex<Mode>(u, v, tw, th)]));
+        u += du;
+        v += dv;
+        return t;
+    };
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        for (int k = 0; k < 4; ++k, u += du, v += dv)
-            texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
-        __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        __m128i t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+        __m128i s = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4(s, d));
     }
     const int32_t rest = count - i;
     if (rest == 0)
         return;
-    alignas(16) uint32_t pixels[4] = {0, 0, 0, 0};
-    for (int k = 0; k < rest; ++k, u += du, v += dv) {
-        texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
-        pixels[k] = dst[i + k];
-    }
-    for (int k = rest; k < 4; ++k)
-        texels[k] = 0;
-    __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
-    __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
-    _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend4(s, d));
-    std::memcpy(dst + i, pixels, size_t(rest) * 4);
+    uint32_t* tail = dst + i;
+    auto pixel = [&](int k) { return k < rest ? _mm_cvtsi32_si128(int32_t(tail[k])) : zero; };
+    __m128i t0 = fetch(), t1 = rest > 1 ? fetch() : zero, t2 = rest > 2 ? fetch() : zero;
+    __m128i s = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), t2);
+    __m128i d = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pixel(0), pixel(1)), pixel(2));
+    __m128i out = blend4(s, d);
+    for (int k = 0; k < rest; ++k, out = _mm_srli_si128(out, 4))
+        tail[k] = uint32_t(_mm_cvtsi128_si32(out));
 }
 #endif
 
