@@ -59,6 +59,7 @@ struct D3DInterface::ScreenVertex {
 D3DInterface::D3DInterface(MemoryImage* t) : target(t)
 {
     projection = DefaultProjection(target->width, target->height);
+    transform = world * view * projection;
 }
 
 Matrix4 D3DInterface::DefaultProjection(int32_t width, int32_t height)
@@ -77,6 +78,7 @@ void D3DInterface::Begin3D(const Matrix4& w, const Matrix4& p, const Matrix4& v)
     world = w;
     projection = p;
     view = v;
+    transform = world * view * projection;
     depthTest = true;
     depth.assign(size_t(target->width) * size_t(target->height), std::numeric_limits<float>::infinity());
 }
@@ -88,6 +90,7 @@ void D3DInterface::End3D()
     world = savedWorld;
     projection = savedProjection;
     view = savedView;
+    transform = world * view * projection;
     depthTest = false;
 }
 
@@ -122,11 +125,16 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         texture->drawn = true;
     if (texture2 != nullptr)
         texture2->drawn = true;
-    const Matrix4 m = world * view * projection;
+    const Matrix4& m = transform;
     const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
     const uint32_t tintPacked = tint.ToInt();
-    std::vector<ScreenVertex> clipVerts(size_t(triangleCount) + 2);
-    for (size_t i = 0; i < clipVerts.size(); ++i) {
+    // Short strips (sprites, particles) keep their vertices on the stack.
+    const size_t vertexCount = size_t(triangleCount) + 2;
+    constexpr size_t stackVertices = 16;
+    std::array<ScreenVertex, stackVertices> stackVerts;
+    std::vector<ScreenVertex> heapVerts(vertexCount > stackVertices ? vertexCount : 0);
+    ScreenVertex* clipVerts = vertexCount > stackVertices ? heapVerts.data() : stackVerts.data();
+    for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex3D& v = vertices[i];
         float p[3] = {v.x + tx - halfW, v.y - ty + halfH, v.z};
         double c[4];
@@ -149,7 +157,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.a[CB] = col & 0xFF;
     }
     for (int32_t t = 0; t < triangleCount; ++t)
-        DrawPolygon(clipVerts.data() + t, clip, texture, texture2, drawMode, bilinear, wrap);
+        DrawPolygon(clipVerts + t, clip, texture, texture2, drawMode, bilinear, wrap);
     target->BitsChanged();
 }
 
@@ -264,11 +272,12 @@ inline size_t TexelIndex(int32_t u, int32_t v, int32_t tw, int32_t th)
 // Four pixels at a time of a flat-coloured, nearest-sampled span without
 // depth test; the arithmetic is that of Blend::ModulateAll and
 // Blend::Blend3D lane by lane, so the pixels equal the plain loop's (a
-// source alpha of 0 leaves the destination exactly as it was). Returns the
-// number of pixels done; u and v are advanced past them.
+// source alpha of 0 leaves the destination exactly as it was). The last
+// one to three pixels go through a padded group of four of which only
+// those pixels are stored back. u and v are advanced past the span.
 template <int Mode, bool Additive>
-int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u,
-                     int32_t& v, int32_t du, int32_t dv)
+void FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, bool white, int32_t& u, int32_t& v,
+                  int32_t du, int32_t dv)
 {
     const int32_t tw = s1.image->width, th = s1.image->height;
     const __m128i zero = _mm_setzero_si128();
@@ -292,18 +301,37 @@ int32_t FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t fla
         __m128i x = _mm_add_epi16(_mm_mullo_epi16(sOpaque, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a16)));
         return div255(x);
     };
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        alignas(16) uint32_t texels[4];
-        for (int k = 0; k < 4; ++k, u += du, v += dv)
-            texels[k] = s1.pixels[TexelIndex<Mode>(u, v, tw, th)];
-        __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    auto blend4 = [&](__m128i s, __m128i d) {
         __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        return _mm_packus_epi16(lo, hi);
+    };
+    // The four texels are gathered in registers: storing them to memory and
+    // loading them back as one vector would stall on store forwarding.
+    auto fetch = [&]() {
+        __m128i t = _mm_cvtsi32_si128(int32_t(s1.pixels[TexelIndex<Mode>(u, v, tw, th)]));
+        u += du;
+        v += dv;
+        return t;
+    };
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+        __m128i s = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4(s, d));
     }
-    return i;
+    const int32_t rest = count - i;
+    if (rest == 0)
+        return;
+    uint32_t* tail = dst + i;
+    auto pixel = [&](int k) { return k < rest ? _mm_cvtsi32_si128(int32_t(tail[k])) : zero; };
+    __m128i t0 = fetch(), t1 = rest > 1 ? fetch() : zero, t2 = rest > 2 ? fetch() : zero;
+    __m128i s = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), t2);
+    __m128i d = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pixel(0), pixel(1)), pixel(2));
+    __m128i out = blend4(s, d);
+    for (int k = 0; k < rest; ++k, out = _mm_srli_si128(out, 4))
+        tail[k] = uint32_t(_mm_cvtsi128_si32(out));
 }
 #endif
 
@@ -345,22 +373,22 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
             std::memcpy(in.dst, s1.pixels + TexelIndex<AddressInside>(u, v, tw, th), size_t(in.count) * 4);
             return;
         }
-    int32_t i = 0;
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
         if (in.simd) {
             if (Wrap)
-                i = FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+                FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else if (inside)
-                i = FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+                FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else
-                i = FlatSpanSse2<AddressClamp, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+                FlatSpanSse2<AddressClamp, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
+            return;
         }
 #else
     (void)inside;
 #endif
-    float z = in.z + in.dz * float(i);
-    for (; i < in.count; ++i, u += du, v += dv, z += in.dz) {
+    float z = in.z;
+    for (int32_t i = 0; i < in.count; ++i, u += du, v += dv, z += in.dz) {
         if (Depth && z > in.depth[i])
             continue;
         uint32_t s = s1.pixels[TexelIndex<Wrap ? AddressWrap : AddressClamp>(u, v, tw, th)];
@@ -482,12 +510,21 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
             flatColor[k] = ToFixed(std::clamp(origin[3 + CA + k] * w, 0.0, 255.0) + 0.5);
         int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
         int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
+        // Small sprites land anywhere on the screen, so their rows are
+        // rarely cached: ask for every line of the triangle's bounding box at
+        // once so the misses overlap instead of stalling row after row.
+        const int32_t boxLeft = std::max<int32_t>(int32_t(std::floor(std::min({a[0], b[0], c[0]}))), clip.x);
+        const int32_t boxRight =
+            std::min<int32_t>(int32_t(std::ceil(std::max({a[0], b[0], c[0]}))), clip.x + clip.width);
+        constexpr int32_t smallBox = 64;
+        if (yEnd - yStart <= smallBox && boxRight - boxLeft <= smallBox && boxRight > boxLeft)
+            for (int32_t y = yStart; y < yEnd; ++y) {
+                const uint32_t* row = dst + size_t(y) * size_t(pitch);
+                for (int32_t x = boxLeft; x < boxRight; x += 16)
+                    __builtin_prefetch(row + x);
+                __builtin_prefetch(row + boxRight - 1);
+            }
         for (int32_t y = yStart; y < yEnd; ++y) {
-            // Small sprites land anywhere on the screen: ask for the rows
-            // below before they are needed.
-            if (y + 2 < yEnd)
-                __builtin_prefetch(dst + size_t(y + 2) * size_t(pitch) +
-                                   size_t(std::max<int32_t>(int32_t(a[0]), clip.x)));
             double xl = a[0] + (y - a[1]) * slopeAC;
             double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
             if (xs < xl)

@@ -51,6 +51,7 @@ private:
     MemoryImage* target;
     Matrix4 world, view, projection;
     Matrix4 savedWorld, savedView, savedProjection;
+    Matrix4 transform; // world * view * projection, kept in step with the three
     bool depthTest = false;
     bool simd = true;
     std::vector<float> depth;

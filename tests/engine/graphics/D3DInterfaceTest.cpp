@@ -180,6 +180,37 @@ TEST(D3DInterfaceTest, SimdAndPlainLoopsGiveTheSamePixels)
     EXPECT_EQ(results[0], results[1]);
 }
 
+// Spans of every width from 1 to 9 pixels (whole groups of four and one to
+// three left over), starting at every offset, in both blend modes, tinted
+// and not, with clamped and wrapped addressing: the vector loops must give
+// the plain loop's pixels, and leave the pixels beside each span alone.
+TEST(D3DInterfaceTest, SimdAndPlainLoopsAgreeOnEverySpanWidth)
+{
+    MemoryImage sprite = Kiva::Test::Sprite();
+    std::vector<uint32_t> results[2];
+    for (int simd = 0; simd < 2; ++simd) {
+        MemoryImage screen = Kiva::Test::Background(96, 64);
+        D3DInterface device(&screen);
+        device.SetSimd(simd == 1);
+        for (int width = 1; width <= 9; ++width)
+            for (int offset = 0; offset < 4; ++offset) {
+                int variant = (width + offset) % 4;
+                float x0 = float(offset + 10 * (width - 1)), y0 = float(offset * 16);
+                Vertex3D v[4] = {{x0, -(y0 + 13), 1, -0.25f, 1.5f, 0, 0, 0},
+                                 {x0, -y0, 1, -0.25f, 0, 0, 0, 0},
+                                 {x0 + float(width), -(y0 + 13), 1, 1.25f, 1.5f, 0, 0, 0},
+                                 {x0 + float(width), -y0, 1, 1.25f, 0, 0, 0, 0}};
+                Color tint = variant < 2 ? Color::White : Color(255, 90, 200, 140);
+                device.DrawTriangleStrip(&sprite, nullptr, v, 2, {0, 0, 96, 64}, tint, variant % 2, 0, 0, false,
+                                         offset % 2 == 1);
+            }
+        results[simd] = screen.bits;
+    }
+    EXPECT_EQ(results[0], results[1]);
+    MemoryImage untouched = Kiva::Test::Background(96, 64);
+    EXPECT_NE(results[1], untouched.bits);
+}
+
 TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)
 {
     MemoryImage white(1, 1);
