@@ -22,7 +22,7 @@ struct PngSpec {
     std::vector<uint8_t> transparency;
 };
 
-bool WritePng(const std::string& path, const PngSpec& spec)
+bool WritePng(const std::string& path, const PngSpec& picture)
 {
     std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr)
@@ -30,16 +30,16 @@ bool WritePng(const std::string& path, const PngSpec& spec)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, stream);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colourType,
-        spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth, picture.colourType,
+        picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
         PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.transparency.empty())
+        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const auto& row : spec.rows)
+    for (const auto& row : picture.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, info);
@@ -52,7 +52,7 @@ TEST(PngDecoderTest, ExpandsEveryLayoutToArgb)
 {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngSpec picture;
         std::vector<uint32_t> expected;
     } cases[] = {
         {"rgb", {2, 1, PNG_COLOR_TYPE_RGB, 8, false, {{1, 2, 3, 250, 251, 252}}, {}, {}},
@@ -69,17 +69,17 @@ TEST(PngDecoderTest, ExpandsEveryLayoutToArgb)
     TempFolder folder;
     for (const Case& c : cases) {
         std::string path = folder / "case.png";
-        ASSERT_TRUE(WritePng(path, c.spec));
+        ASSERT_TRUE(WritePng(path, c.picture));
         PixelBuffer out;
         ASSERT_TRUE(DecodeFile<PngDecoder>(path, out)) << c.what;
-        EXPECT_EQ(out.width, c.spec.width);
+        EXPECT_EQ(out.width, c.picture.width);
         EXPECT_EQ(out.pixels, c.expected) << c.what;
     }
 }
 
 TEST(PngDecoderTest, DeinterlacesAdam7)
 {
-    PngSpec spec {9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
+    PngSpec picture {9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
     std::vector<uint32_t> expected;
     for (int y = 0; y < 9; ++y) {
         std::vector<uint8_t> row;
@@ -87,10 +87,10 @@ TEST(PngDecoderTest, DeinterlacesAdam7)
             row.insert(row.end(), {uint8_t(x * 20), uint8_t(y * 20), 7});
             expected.push_back(0xFF000007 | uint32_t(x * 20) << 16 | uint32_t(y * 20) << 8);
         }
-        spec.rows.push_back(row);
+        picture.rows.push_back(row);
     }
     TempFolder folder;
-    ASSERT_TRUE(WritePng(folder / "i.png", spec));
+    ASSERT_TRUE(WritePng(folder / "i.png", picture));
     PixelBuffer out;
     ASSERT_TRUE(DecodeFile<PngDecoder>(folder / "i.png", out));
     EXPECT_EQ(out.pixels, expected);
