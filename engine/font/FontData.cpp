@@ -1,10 +1,14 @@
 #include "engine/font/FontData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "engine/imagelib/ImageLib.h"
+#include "engine/resource/PakAccess.h"
 
 namespace Kiva {
 
@@ -591,6 +595,63 @@ bool FontData::CmdLayerSetCharOrders(const Params& p)
             layer->charData[uint8_t(chars[i][0])].order = order;
     }
     return CheckChars(chars);
+}
+
+bool FontData::LoadLegacy(std::shared_ptr<MemoryImage> image, const std::string& widthsFile)
+{
+    if (initialized || image == nullptr)
+        return false;
+    std::string text;
+    {
+        PakFilePtr file(PakOpen(widthsFile, "rb"));
+        if (file == nullptr)
+            return false;
+        char buffer[4096];
+        int got = 0;
+        while ((got = PakRead(buffer, 1, int(sizeof buffer), file.get())) > 0)
+            text.append(buffer, size_t(got));
+    }
+    std::istringstream in(text);
+    auto readNumber = [&in](int32_t& out) {
+        long long value = 0;
+        if (!(in >> value) || value < INT32_MIN || value > INT32_MAX)
+            return false;
+        out = int32_t(value);
+        return true;
+    };
+
+    auto layer = std::make_unique<FontLayer>();
+    layer->fontData = this;
+    layer->image = image;
+    layer->defaultHeight = image->height;
+    layer->ascent = image->height;
+    int32_t spaceWidth = 0;
+    if (!readNumber(spaceWidth) || !readNumber(layer->ascent))
+        return false;
+    layer->charData[uint8_t(' ')].width = spaceWidth;
+    int32_t x = 0;
+    std::string character;
+    while (in >> character) {
+        int32_t width = 0;
+        if (!readNumber(width) || width < 0)
+            return false;
+        CharData& glyph = layer->charData[uint8_t(character[0])];
+        glyph.imageRect = {x, 0, width, image->height};
+        glyph.width = width;
+        x = int32_t(std::min<int64_t>(int64_t(x) + width, INT32_MAX));
+    }
+    // A letter without a width of its own borrows the other case's glyph.
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        int lower = c - 'A' + 'a';
+        if (layer->charData[c].width == 0 && layer->charData[lower].width != 0)
+            charMap[c] = uint8_t(lower);
+        else if (layer->charData[lower].width == 0 && layer->charData[c].width != 0)
+            charMap[lower] = uint8_t(c);
+    }
+    layersByName[""] = layer.get();
+    layers.push_back(std::move(layer));
+    initialized = true;
+    return true;
 }
 
 } // namespace Kiva

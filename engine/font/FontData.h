@@ -43,6 +43,11 @@ public:
     // The same over descriptor text; image names are relative to the folder
     // of fileName.
     bool LoadText(FontErrorDisplay display, const std::string& fileName, const std::string& text);
+    // The legacy form: one unnamed layer over image (may not be null), its
+    // glyphs laid left to right at full image height with the widths read from
+    // widthsFile (space width, ascent, then character and width pairs).
+    // False when the file cannot be read or a value is not a number.
+    bool LoadLegacy(std::shared_ptr<MemoryImage> image, const std::string& widthsFile);
     // The layer of that name in any letter case, or null.
     FontLayer* GetLayer(const std::string& name);
 

@@ -59,6 +59,14 @@ ImageFont::ImageFont(FontErrorDisplay display, const std::string& descriptorFile
     GenerateActiveFontLayers();
 }
 
+std::unique_ptr<ImageFont> ImageFont::FromWidthsFile(std::shared_ptr<MemoryImage> image,
+                                                     const std::string& widthsFile)
+{
+    auto data = std::make_shared<FontData>();
+    data->LoadLegacy(std::move(image), widthsFile);
+    return std::make_unique<ImageFont>(std::move(data));
+}
+
 ImageFont::ImageFont(std::shared_ptr<FontData> data) : fontData(std::move(data))
 {
     pointSize = fontData->defaultPointSize;

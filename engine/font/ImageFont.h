@@ -27,6 +27,10 @@ public:
 
     // Loads descriptorFile into new font data; errors go to display (may be empty).
     ImageFont(FontErrorDisplay display, const std::string& descriptorFile);
+    // The legacy form: one layer over image with widths from widthsFile. A
+    // factory, because a constructor would be ambiguous with a null display.
+    static std::unique_ptr<ImageFont> FromWidthsFile(std::shared_ptr<MemoryImage> image,
+                                                     const std::string& widthsFile);
     // Uses font data that is already loaded (or failed to load).
     explicit ImageFont(std::shared_ptr<FontData> data);
     ImageFont(const ImageFont& other);

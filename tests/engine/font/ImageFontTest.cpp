@@ -233,3 +233,35 @@ TEST_F(ImageFontTest, DrawingFromTwoThreadsGivesTheSamePicture)
 
 } // namespace
 } // namespace Kiva
+
+namespace Kiva {
+namespace {
+
+TEST(ImageFontLegacyTest, WidthsFileLaysGlyphsLeftToRightAndBorrowsTheOtherCase)
+{
+    Kiva::Test::FontTestFiles files;
+    auto strip = std::make_shared<MemoryImage>(20, 8);
+    // Space 3 wide, ascent 7; 'A' 4 wide, 'b' 6 wide, 'C' 5 wide.
+    files.WriteText("widths.txt", "3 7\nA 4\nb 6\nC 5\n");
+    std::unique_ptr<ImageFont> legacy = ImageFont::FromWidthsFile(strip, files.Path("widths.txt"));
+    ImageFont& font = *legacy;
+    ASSERT_TRUE(font.fontData->initialized);
+    FontLayer* layer = font.fontData->GetLayer("");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->ascent, 7);
+    EXPECT_EQ(layer->defaultHeight, 8);
+    EXPECT_EQ(layer->charData['A'].imageRect, (Rect{0, 0, 4, 8}));
+    EXPECT_EQ(layer->charData['b'].imageRect, (Rect{4, 0, 6, 8}));
+    EXPECT_EQ(layer->charData['C'].imageRect, (Rect{10, 0, 5, 8}));
+    EXPECT_EQ(font.StringWidth("A b"), 4 + 3 + 6);
+    EXPECT_EQ(font.StringWidth("aBc"), 4 + 6 + 5); // each letter uses the other case's glyph
+
+    files.WriteText("broken.txt", "3 seven\n");
+    std::unique_ptr<ImageFont> broken = ImageFont::FromWidthsFile(strip, files.Path("broken.txt"));
+    EXPECT_FALSE(broken->fontData->initialized);
+    EXPECT_EQ(broken->StringWidth("A"), 0);
+    EXPECT_FALSE(ImageFont::FromWidthsFile(strip, files.Path("none.txt"))->fontData->initialized);
+}
+
+} // namespace
+} // namespace Kiva
