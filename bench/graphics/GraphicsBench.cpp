@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/FrameMemcpy.h"
 #include "bench/GoalReporter.h"
 #include "engine/graphics/BlendRows.h"
 #include "engine/graphics/D3DInterface.h"
@@ -87,16 +88,7 @@ MemoryImage MakeScreen()
 
 // ---------------------------------------------------------------- blits
 
-void BM_FrameMemcpy(benchmark::State& state)
-{
-    std::vector<uint32_t> a(size_t(W) * H, 1), b(size_t(W) * H);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_FrameMemcpy);
+BENCHMARK(Kiva::Bench::FrameMemcpy)->Name("BM_FrameMemcpy");
 
 void OurBlit(benchmark::State& state, const Color& tint, int32_t mode)
 {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/FrameMemcpy.h"
 #include "bench/GoalReporter.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
@@ -87,16 +88,7 @@ FullSystem& Shared()
     return full;
 }
 
-void BM_FrameMemcpy(benchmark::State& state)
-{
-    std::vector<uint32_t> a(size_t(W) * H, 1), b(size_t(W) * H);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_FrameMemcpy);
+BENCHMARK(Kiva::Bench::FrameMemcpy)->Name("BM_FrameMemcpy");
 
 void BM_ParticlesUpdate(benchmark::State& state)
 {

@@ -408,27 +408,20 @@ bool FontData::CmdCreateLayerFrom(const Params& p)
     return true;
 }
 
-bool FontData::CmdLayerRequireTags(const Params& p)
+bool FontData::AddLayerTags(const Params& p, std::vector<std::string> FontLayer::*list)
 {
     FontLayer* layer = nullptr;
     std::vector<std::string> tags;
     if (!ToLayer(*p[0], layer) || !ToStringList(*p[1], tags))
         return false;
     for (const std::string& tag : tags)
-        layer->requiredTags.push_back(ToUpper(tag));
+        (layer->*list).push_back(ToUpper(tag));
     return true;
 }
 
-bool FontData::CmdLayerExcludeTags(const Params& p)
-{
-    FontLayer* layer = nullptr;
-    std::vector<std::string> tags;
-    if (!ToLayer(*p[0], layer) || !ToStringList(*p[1], tags))
-        return false;
-    for (const std::string& tag : tags)
-        layer->excludedTags.push_back(ToUpper(tag));
-    return true;
-}
+bool FontData::CmdLayerRequireTags(const Params& p) { return AddLayerTags(p, &FontLayer::requiredTags); }
+
+bool FontData::CmdLayerExcludeTags(const Params& p) { return AddLayerTags(p, &FontLayer::excludedTags); }
 
 bool FontData::CmdLayerPointRange(const Params& p)
 {

@@ -88,6 +88,8 @@ private:
     bool CmdSetCharMap(const Params& p);
     bool CmdCreateLayer(const Params& p);
     bool CmdCreateLayerFrom(const Params& p);
+    // Appends the upper-cased tags of p[1] to one tag list of the layer p[0].
+    bool AddLayerTags(const Params& p, std::vector<std::string> FontLayer::*list);
     bool CmdLayerRequireTags(const Params& p);
     bool CmdLayerExcludeTags(const Params& p);
     bool CmdLayerPointRange(const Params& p);
