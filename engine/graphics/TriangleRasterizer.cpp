@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/graphics/Blend.h"
+#include "engine/graphics/BlendRows.h"
 
 namespace Kiva {
 
@@ -59,6 +60,45 @@ uint32_t Modulate(uint32_t s, uint32_t m)
     return (Blend::TintColor(s, m) & 0x00FFFFFFu) | (Blend::TintAlpha(s, m) << 24);
 }
 
+// Nearest texels of n pixels along the span into out, advancing st.
+void GatherNearest(uint32_t* out, int32_t n, SpanState& st, const TriangleRasterizer::Texture& t)
+{
+    // u and v move linearly, so when both ends of the run lie inside the
+    // texture every texel between does and the reads need no checks.
+    const int64_t uEnd = int64_t(st.u) + int64_t(st.du) * (n - 1);
+    const int64_t vEnd = int64_t(st.v) + int64_t(st.dv) * (n - 1);
+    const int64_t uLimit = int64_t(t.width) << 16, vLimit = int64_t(t.height) << 16;
+    if (st.u >= 0 && st.v >= 0 && st.u < uLimit && st.v < vLimit && uEnd >= 0 && vEnd >= 0 && uEnd < uLimit &&
+        vEnd < vLimit) {
+        const size_t pitch = size_t(t.width);
+        for (int32_t i = 0; i < n; ++i) {
+            out[i] = t.pixels[size_t(st.v >> 16) * pitch + size_t(st.u >> 16)];
+            st.u += st.du;
+            st.v += st.dv;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = SampleNearest(t, st.u, st.v);
+        st.u += st.du;
+        st.v += st.dv;
+    }
+}
+
+// Textured, nearest, blended onto an opaque destination: the texels are
+// gathered in blocks and blended by the row loop, which has a vector form.
+template <bool Tinted>
+void SpanOverOpaqueNearest(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
+{
+    constexpr int32_t block = 64;
+    uint32_t texels[block];
+    for (int32_t done = 0; done < n; done += block) {
+        const int32_t count = std::min(block, n - done);
+        GatherNearest(texels, count, st, *ctx.texture);
+        BlendRows::OverOpaque(dst + done, texels, count, ctx.tint, Tinted, true);
+    }
+}
+
 template <int Flags>
 void SpanLoop(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
 {
@@ -68,6 +108,10 @@ void SpanLoop(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
     constexpr bool tinted = (Flags & FlagTint) != 0;
     constexpr bool bilinear = (Flags & FlagBilinear) != 0;
     constexpr bool opaqueDest = (Flags & FlagOpaqueDest) != 0;
+    if constexpr (textured && blend && opaqueDest && !bilinear && !vertexColor) {
+        SpanOverOpaqueNearest<tinted>(dst, n, st, ctx);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         uint32_t s;
         if constexpr (textured) {
@@ -123,14 +167,14 @@ ClipVertex LerpVertex(const ClipVertex& a, const ClipVertex& b, double t)
     return r;
 }
 
-// Keeps the part of the polygon where sign * (coord - limit) >= 0. The cut
+// Writes to out the part of poly where sign * (coord - limit) >= 0. The cut
 // point is computed from the edge in a fixed order so that neighbouring
 // polygons sharing the edge get the same point.
-void ClipAgainst(std::vector<ClipVertex>& poly, bool useX, double limit, double sign)
+void ClipAgainst(std::vector<ClipVertex>& poly, std::vector<ClipVertex>& out, bool useX, double limit, double sign)
 {
+    out.clear();
     if (poly.empty())
         return;
-    std::vector<ClipVertex> out;
     auto inside = [&](const ClipVertex& p) { return sign * ((useX ? p.x : p.y) - limit) >= 0; };
     for (size_t i = 0; i < poly.size(); ++i) {
         const ClipVertex& a = poly[i];
@@ -145,7 +189,6 @@ void ClipAgainst(std::vector<ClipVertex>& poly, bool useX, double limit, double 
             out.push_back(LerpVertex(p, q, (limit - pc) / (qc - pc)));
         }
     }
-    poly.swap(out);
 }
 
 constexpr double fixedLimit = 1073741824.0; // keeps 16.16 values inside int32
@@ -153,7 +196,7 @@ constexpr double fixedLimit = 1073741824.0; // keeps 16.16 values inside int32
 int32_t ToFixed(double v) { return int32_t(std::clamp(v * 65536.0, -fixedLimit, fixedLimit)); }
 
 void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, ClipVertex a, ClipVertex b,
-                  ClipVertex c, SpanFn fn, const SpanContext& ctx)
+                  ClipVertex c, SpanFn fn, const SpanContext& ctx, bool vertexColors)
 {
     double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (std::fabs(det) < 1e-9)
@@ -195,12 +238,12 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
         if (x1 <= x0)
             continue;
         double ox = x0 - origin.x, oy = fy - origin.y;
-        SpanState st;
+        SpanState st{};
         st.u = ToFixed(origin.u + dudx * ox + dudy * oy);
         st.v = ToFixed(origin.v + dvdx * ox + dvdy * oy);
         st.du = ToFixed(dudx);
         st.dv = ToFixed(dvdx);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < (vertexColors ? 4 : 0); ++k) {
             double start = std::clamp(origin.c[k] + dcdx[k] * ox + dcdy[k] * oy, 0.0, 255.0);
             st.c[k] = ToFixed(start);
             st.dc[k] = ToFixed(dcdx[k]);
@@ -227,8 +270,10 @@ void TriangleRasterizer::DrawPolygon(const Target& target, const Rect& clipRect,
         return;
     bool tinted = tint != 0xFFFFFFFFu;
     bool blend = !textured || texture.hasAlpha || bilinear || (tinted && (tint >> 24) != 255);
-    std::vector<ClipVertex> poly;
-    poly.reserve(size_t(count) + 4);
+    // Reused between calls: drawing many small polygons must not allocate.
+    thread_local std::vector<ClipVertex> poly, spare;
+    poly.clear();
+    double left = clip.x + clip.width, right = clip.x, top = clip.y + clip.height, bottom = clip.y;
     for (int32_t i = 0; i < count; ++i) {
         const TriVertex& tv = vertices[i];
         if (!std::isfinite(tv.x) || !std::isfinite(tv.y) || !std::isfinite(tv.u) || !std::isfinite(tv.v))
@@ -239,11 +284,18 @@ void TriangleRasterizer::DrawPolygon(const Target& target, const Rect& clipRect,
         if (vertexColors && (tv.color >> 24) != 255)
             blend = true;
         poly.push_back(cv);
+        left = std::min(left, cv.x);
+        right = std::max(right, cv.x);
+        top = std::min(top, cv.y);
+        bottom = std::max(bottom, cv.y);
     }
-    ClipAgainst(poly, true, clip.x, 1);
-    ClipAgainst(poly, true, clip.x + clip.width, -1);
-    ClipAgainst(poly, false, clip.y, 1);
-    ClipAgainst(poly, false, clip.y + clip.height, -1);
+    // A polygon inside the clip rectangle comes through clipping unchanged.
+    if (left < clip.x || right > clip.x + clip.width || top < clip.y || bottom > clip.y + clip.height) {
+        ClipAgainst(poly, spare, true, clip.x, 1);
+        ClipAgainst(spare, poly, true, clip.x + clip.width, -1);
+        ClipAgainst(poly, spare, false, clip.y, 1);
+        ClipAgainst(spare, poly, false, clip.y + clip.height, -1);
+    }
     if (poly.size() < 3)
         return;
     int flags = (textured ? FlagTextured : 0) | (blend ? FlagBlend : 0) | (vertexColors ? FlagVertexColor : 0) |
@@ -251,7 +303,7 @@ void TriangleRasterizer::DrawPolygon(const Target& target, const Rect& clipRect,
                 (target.format == Format_X8R8G8B8 ? FlagOpaqueDest : 0);
     SpanContext ctx{&texture, tint};
     for (size_t i = 1; i + 1 < poly.size(); ++i)
-        DrawTriangle(target, clip, poly[0], poly[i], poly[i + 1], spanTable[size_t(flags)], ctx);
+        DrawTriangle(target, clip, poly[0], poly[i], poly[i + 1], spanTable[size_t(flags)], ctx, vertexColors);
 }
 
 } // namespace Kiva

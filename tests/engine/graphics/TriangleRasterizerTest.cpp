@@ -77,6 +77,30 @@ TEST(TriangleRasterizerTest, NearestSamplingAndOpaqueDestinationFormat)
     EXPECT_EQ(c.pixels, (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000000}));
 }
 
+// The opaque-destination path blends in blocks through the row loops; onto an
+// opaque A8R8G8B8 canvas the per-pixel path must give the very same pixels,
+// also for long spans and for texels read outside the texture (opaque black).
+TEST(TriangleRasterizerTest, OpaqueDestinationMatchesThePerPixelPath)
+{
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+        texels[i] = ((i * 37u) % 256u) << 24 | (i * 2654435761u & 0x00FFFFFFu);
+    const TriangleRasterizer::Texture tex{texels.data(), 16, 16, true};
+    const float c = std::cos(0.3f) * 90, s = std::sin(0.3f) * 90;
+    const TriVertex quad[4] = {{100 - c + s, 50 - s - c, -0.25f, -0.25f, 0}, {100 + c + s, 50 + s - c, 1.25f, -0.25f, 0},
+                               {100 + c - s, 50 + s + c, 1.25f, 1.25f, 0}, {100 - c - s, 50 - s + c, -0.25f, 1.25f, 0}};
+    for (uint32_t tint : {0xFFFFFFFFu, 0xC080FF40u, 0x10FFFFFFu}) {
+        Canvas perPixel(200, 100), blocks(200, 100);
+        for (size_t i = 0; i < perPixel.pixels.size(); ++i)
+            perPixel.pixels[i] = blocks.pixels[i] = 0xFF000000u | uint32_t(i * 7919u & 0xFFFFFFu);
+        TriangleRasterizer::Target opaque = blocks.Target();
+        opaque.format = TriangleRasterizer::Format_X8R8G8B8;
+        TriangleRasterizer::DrawPolygon(perPixel.Target(), {0, 0, 200, 100}, quad, 4, tex, tint, false, false);
+        TriangleRasterizer::DrawPolygon(opaque, {0, 0, 200, 100}, quad, 4, tex, tint, false, false);
+        EXPECT_EQ(perPixel.pixels, blocks.pixels) << std::hex << tint;
+    }
+}
+
 TEST(TriangleRasterizerTest, DegenerateInputDrawsNothing)
 {
     Canvas c(8, 8);
