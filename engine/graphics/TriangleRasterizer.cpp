@@ -298,6 +298,21 @@ void TriangleRasterizer::DrawPolygon(const Target& target, const Rect& clipRect,
     }
     if (poly.size() < 3)
         return;
+    // Small polygons land anywhere on the target, so their rows are rarely
+    // cached: ask for every line of the bounding box at once so the misses
+    // overlap instead of stalling row after row.
+    const int32_t boxLeft = std::max<int32_t>(int32_t(std::floor(left)), clip.x);
+    const int32_t boxRight = std::min<int32_t>(int32_t(std::ceil(right)), clip.x + clip.width);
+    const int32_t boxTop = std::max<int32_t>(int32_t(std::floor(top)), clip.y);
+    const int32_t boxBottom = std::min<int32_t>(int32_t(std::ceil(bottom)), clip.y + clip.height);
+    constexpr int32_t smallBox = 64;
+    if (boxBottom - boxTop <= smallBox && boxRight - boxLeft <= smallBox && boxRight > boxLeft)
+        for (int32_t y = boxTop; y < boxBottom; ++y) {
+            const uint32_t* row = target.pixels + size_t(y) * size_t(target.pitch);
+            for (int32_t x = boxLeft; x < boxRight; x += 16)
+                __builtin_prefetch(row + x);
+            __builtin_prefetch(row + boxRight - 1);
+        }
     int flags = (textured ? FlagTextured : 0) | (blend ? FlagBlend : 0) | (vertexColors ? FlagVertexColor : 0) |
                 (tinted ? FlagTint : 0) | (bilinear && textured ? FlagBilinear : 0) |
                 (target.format == Format_X8R8G8B8 ? FlagOpaqueDest : 0);
