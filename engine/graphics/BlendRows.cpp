@@ -40,7 +40,6 @@ int32_t OverOpaqueSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint)
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i srb = _mm_and_si128(sv, lowBytes);
         __m128i sag = _mm_and_si128(_mm_srli_epi32(sv, 8), lowBytes);
         __m128i a32;
@@ -53,6 +52,19 @@ int32_t OverOpaqueSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint)
         } else {
             a32 = _mm_srli_epi32(sv, 24);
         }
+        // Alpha 255 copies the (tinted) source, alpha 0 keeps the destination;
+        // whole groups of either (most of a sprite) skip the arithmetic.
+        const __m128i opaque = _mm_cmpeq_epi32(a32, c255);
+        const __m128i clear = _mm_cmpeq_epi32(a32, zero);
+        const int opaqueMask = _mm_movemask_epi8(opaque), clearMask = _mm_movemask_epi8(clear);
+        if (clearMask == 0xFFFF)
+            continue;
+        __m128i source = _mm_or_si128(_mm_or_si128(srb, _mm_slli_epi32(sag, 8)), alphaByte);
+        if (opaqueMask == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), source);
+            continue;
+        }
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i a16 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
         __m128i ia16 = _mm_sub_epi16(c256, a16);
         __m128i drb = _mm_and_si128(dv, lowBytes);
@@ -61,12 +73,10 @@ int32_t OverOpaqueSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint)
                                    _mm_srli_epi16(_mm_mullo_epi16(srb, a16), 8));
         __m128i g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dg, ia16), _mm_mullo_epi16(sag, a16)), 8);
         __m128i mixed = _mm_or_si128(_mm_or_si128(rb, _mm_slli_epi32(_mm_and_si128(g, greenInPair), 8)), alphaByte);
-        // Alpha 255 copies the (tinted) source, alpha 0 keeps the destination.
-        __m128i source = _mm_or_si128(_mm_or_si128(srb, _mm_slli_epi32(sag, 8)), alphaByte);
-        __m128i opaque = _mm_cmpeq_epi32(a32, c255);
-        __m128i clear = _mm_cmpeq_epi32(a32, zero);
-        mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, source));
-        mixed = _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, dv));
+        if ((opaqueMask | clearMask) != 0) {
+            mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, source));
+            mixed = _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, dv));
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), mixed);
     }
     return i;

@@ -646,22 +646,11 @@ void MemoryImage::BltInternal(Image* source, int32_t x, int32_t y, const Rect& s
     bool tinted = tint != White;
     size_t sw = size_t(src->width), dw = size_t(width);
     if (drawMode == 0 && !tinted && !mirror && !hasAlpha && !hasTrans) {
-        // Opaque destination: walk the source's alpha runs.
-        const uint8_t* rl = src->GetRLAlphaData();
-        for (int32_t row = 0; row < s.height; ++row) {
-            const uint32_t* srow = sp + (size_t(s.y + row)) * sw + size_t(s.x);
-            const uint8_t* rrow = rl + (size_t(s.y + row)) * sw + size_t(s.x);
-            uint32_t* drow = dp + (size_t(y + row)) * dw + size_t(x);
-            for (int32_t i = 0; i < s.width;) {
-                int32_t run = std::min<int32_t>(rrow[i], s.width - i);
-                uint32_t a = srow[i] >> 24;
-                if (a == 255)
-                    std::memcpy(drow + i, srow + i, size_t(run) * sizeof(uint32_t));
-                else if (a != 0)
-                    BlendRows::OverOpaque(drow + i, srow + i, run, White, false, true);
-                i += run;
-            }
-        }
+        // Opaque destination: the row loop skips transparent and copies
+        // opaque groups of pixels itself.
+        for (int32_t row = 0; row < s.height; ++row)
+            BlendRows::OverOpaque(dp + size_t(y + row) * dw + size_t(x), sp + size_t(s.y + row) * sw + size_t(s.x),
+                                  s.width, White, false, true);
     } else {
         BlendRowFn fn = ChooseRow(drawMode == 1, tinted, !hasAlpha && !hasTrans);
         for (int32_t row = 0; row < s.height; ++row) {

@@ -7,17 +7,20 @@
 namespace Kiva {
 namespace {
 
-// Every alpha value against varied colours, odd lengths so the vector loop
-// leaves a tail for the plain one.
+// Every alpha value against varied colours, whole groups of four transparent
+// or opaque pixels (which the vector loop short-cuts), destinations whose
+// alpha byte is not 255, and an odd length so the vector loop leaves a tail
+// for the plain one.
 TEST(BlendRowsTest, VectorAndPlainLoopsGiveTheSamePixels)
 {
     std::vector<uint32_t> source, dest;
     uint32_t seed = 7;
     for (uint32_t i = 0; i < 4099; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        uint32_t alpha = i < 256 ? i : seed >> 24;
+        const uint32_t group = (i / 4) % 3;
+        uint32_t alpha = i < 256 ? i : (i < 1024 && group != 2 ? (group == 0 ? 0 : 255) : seed >> 24);
         source.push_back((alpha << 24) | (seed & 0xFFFFFF));
-        dest.push_back(0xFF000000u | ((seed >> 5) & 0xFFFFFF));
+        dest.push_back((i % 5 == 0 ? 0x7F000000u : 0xFF000000u) | ((seed >> 5) & 0xFFFFFF));
     }
     for (uint32_t tint : {0xFFFFFFFFu, 0x80FF8040u, 0xFF102030u, 0x01FFFFFFu}) {
         bool tinted = tint != 0xFFFFFFFFu;
