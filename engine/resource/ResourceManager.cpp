@@ -105,6 +105,9 @@ bool ResourceManager::Fail(const std::string& message)
 
 bool ResourceManager::LoadManifest(const std::string& fileName)
 {
+    // Defaults hold for the rest of one file.
+    defaultPath.clear();
+    idPrefix.clear();
     parser = std::make_unique<XMLParser>();
     XMLElement element;
     if (!parser->OpenFile(fileName)) {

@@ -78,8 +78,8 @@ public:
     virtual int32_t GetSoundOrThrow(const std::string& id);
     virtual Font* GetFontOrThrow(const std::string& id);
 
-    // Reads a manifest; records are added to those already read. False, with
-    // the error text, on the first failure.
+    // Reads a manifest; records are added to those already read, the
+    // defaults start empty. False, with the error text, on the first failure.
     bool LoadManifest(const std::string& fileName);
     // Records the first failure (with line and file while a manifest is
     // read); later ones change nothing. Returns false.
