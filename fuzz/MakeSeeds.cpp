@@ -58,6 +58,22 @@ int main(int argc, char** argv)
                                          "  <Image id=\"BALL\" path=\"ball\" alphacolor=\"FFFFFF\" />\n"
                                          "  <!-- comment -->\n  <Font id=a path = b>&lt;text&gt; &amp;</Font>\n"
                                          " </Resources>\n</ResourceManifest>\n"));
+    Save(root / "resource_manifest/manifest.xml",
+         Text("<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Game\">\n"
+              "<SetDefaults path=\"images/\" idprefix=\"IMAGE_\"/>\n"
+              "<Image path=\"ball.png\" alphaimage=\"ball_a\" alphacolor=\"FF8000\" nobits ddsurface />\n"
+              "<Image id=\"anim\" path=\"strip\" rows=\"2\" cols=\"2\" alphagrid=\"cell\" anim=\"PingPong\" "
+              "framedelay=\"3\" perframedelay=\"1,2,0\" begindelay=\"5\" />\n"
+              "<Image id=\"map\" path=\"map\" cols=\"4\" anim=\"once\" framemap=\"3,1,0\" enddelay=\"9\" "
+              "variant=\"v\" nopal a4r4g4b4 minsubdivide nobits3d />\n"
+              "<Image path=\"!program\" id=\"p\"/>\n"
+              "<Sound path=\"click\" volume=\"0.5\" pan=\"-200\"/>\n"
+              "<Font id=\"f\" path=\"font.txt\" tags=\"Shadow, Glow\"/>\n"
+              "<Font id=\"old\" path=\"old.txt\" image=\"old.png\"/>\n"
+              "<Font id=\"sys\" path=\"!sys:Sans\" size=\"12\" bold shadow />\n"
+              "<Font id=\"copy\" path=\"!ref:f\" tags=\"Extra\"/>\n"
+              "</Resources>\n<Resources id=\"Menu\"><Sound path=\"tune\"/></Resources>\n"
+              "</ResourceManifest>\n"));
     Save(root / "xml/utf8.xml", Text("\xEF\xBB\xBF<a v=\"\xC3\xA9\">\xE2\x82\xAC</a>"));
     Save(root / "xml/utf16.xml", Bytes{0xFF, 0xFE, '<', 0, 'a', 0, '/', 0, '>', 0});
 

@@ -49,6 +49,9 @@ bool HeadlessRunner::Start(KivaAppBase& app)
     if (app.shuttingDown)
         return false;
     app.running = true;
+    // As Run does: a demo that recorded the end of loading waits for it.
+    if (app.autoStartLoadingThread)
+        app.StartLoadingThread();
     return true;
 }
 

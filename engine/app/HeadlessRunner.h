@@ -32,7 +32,8 @@ public:
     NullWindowSystem& GetWindows() { return windows; }
 
     // Initialize and enter the running state without the real Run (no
-    // threads); false when the application shut down while starting.
+    // cursor thread; the loading thread when the application starts it
+    // itself); false when the application shut down while starting.
     bool Start(KivaAppBase& app);
     // Steps a playing application until it shuts down or its demo has no
     // more events and the loop is refused further updates. False when

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/app/AppResourceLoader.h"
 #include "engine/audio/DeviceSoundManager.h"
 #include "engine/audio/MusicInterface.h"
 #include "engine/audio/PakSoundFileReader.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/SystemPaths.h"
 #include "engine/platform/ThreadPriority.h"
 #include "engine/resource/PakInterface.h"
+#include "engine/resource/ResourceManager.h"
 #include "engine/widget/Widget.h"
 #include "engine/widget/WidgetManager.h"
 
@@ -97,6 +99,8 @@ KivaAppBase::KivaAppBase(const AppEnvironment& env) : environment(env)
     programDirectory = programPath.empty() ? std::string(".") : SystemPaths::FolderOf(programPath);
     pakInterface = std::make_unique<PakInterface>();
     widgetManager = std::make_unique<WidgetManager>(this);
+    resourceLoader = std::make_unique<AppResourceLoader>(*this);
+    resourceManager = std::make_unique<ResourceManager>(*resourceLoader);
     singleInstance = std::make_unique<SingleInstance>();
     gApp = this;
 }
@@ -108,6 +112,7 @@ KivaAppBase::~KivaAppBase()
     if (cursorThread.joinable())
         cursorThread.join();
     widgetManager.reset();
+    resourceManager.reset();
     sharedImages.Clear();
     musicPlayer.reset();
     soundManager.reset();
@@ -689,6 +694,15 @@ void KivaAppBase::WaitForLoadingThread()
 {
     if (loadingThread.joinable())
         loadingThread.join();
+}
+
+bool KivaAppBase::LoadResourceGroup(const std::string& group)
+{
+    loadingTotal += resourceManager->CountResourcesToLoad(group);
+    resourceManager->BeginGroupLoad(group);
+    while (!shutdownRequested && !shuttingDown && resourceManager->LoadNext())
+        loadingDone += 1;
+    return !resourceManager->HadError();
 }
 
 double KivaAppBase::GetLoadingProgress()

@@ -40,6 +40,8 @@ class SoundFileReader;
 class SoundManager;
 class Image;
 class PlatformWindow;
+class ResourceLoader;
+class ResourceManager;
 class SingleInstance;
 class Widget;
 class WidgetManager;
@@ -182,6 +184,10 @@ public:
     std::unique_ptr<SoundManager> soundManager;
     std::unique_ptr<MusicInterface> musicPlayer;
     std::unique_ptr<WidgetManager> widgetManager;
+    // The manifest's resources, loaded through resourceLoader (both made by
+    // the constructor; the manager goes before the images and sounds).
+    std::unique_ptr<ResourceLoader> resourceLoader;
+    std::unique_ptr<ResourceManager> resourceManager;
     std::unique_ptr<DisplayDevice> display;
     std::unique_ptr<PlatformWindow> mainWindow;
 
@@ -317,6 +323,11 @@ public:
     // the pump should stop (shutting down).
     bool WindowProc(const WindowMessage& message);
     void StartLoadingThread();
+    // Loads the resource group one resource at a time for the loading task:
+    // adds its size to loadingTotal and counts each resource in loadingDone;
+    // stops early when shutdown was requested. False when the resource
+    // manager has failed (its error text tells why).
+    bool LoadResourceGroup(const std::string& group);
     void StartCursorThread();
     // The idle test, run by Redraw at most once a second.
     void CheckIdle(uint32_t now);

@@ -2,28 +2,19 @@
 
 #include <string>
 
+#include "engine/app/Buffer.h"
 #include "engine/audio/MusicInterface.h"
-#include "engine/audio/SoundManager.h"
-#include "engine/font/ImageFont.h"
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/SysFont.h"
+#include "engine/resource/ResourceManager.h"
+#include "engine/resource/ResourceManagerException.h"
 #include "engine/widget/WidgetManager.h"
+#include "examples/example/Backdrop.h"
 #include "examples/example/ColorButton.h"
 #include "examples/example/GraphicsShowcase.h"
+#include "examples/example/LoadingBar.h"
 #include "examples/example/TextPanel.h"
 #include "examples/example/SegmentCounter.h"
 
 namespace {
-
-// Fills its whole area with one colour; opaque, so nothing below is redrawn.
-class Backdrop : public Kiva::Widget {
-public:
-    void Draw(Kiva::Graphics& g) override
-    {
-        g.SetColor({28, 36, 64});
-        g.FillRect(0, 0, width, height);
-    }
-};
 
 std::string ClickSetting(size_t buttonIndex) { return "Clicks" + std::to_string(buttonIndex + 1); }
 
@@ -36,6 +27,7 @@ ExampleApp::ExampleApp(const Kiva::AppEnvironment& environment) : KivaAppBase(en
     windowTitle = "Kiva example";
     width = 800;
     height = 600;
+    autoStartLoadingThread = true;
 }
 
 ExampleApp::~ExampleApp()
@@ -54,8 +46,9 @@ void ExampleApp::Initialize()
     background->SetBounds(0, 0, width, height);
     widgetManager->AddChild(background.get());
 
-    // Sounds made at build time beside the program, the working folder.
-    clickSound = soundManager->LoadSound("sounds/click");
+    // Everything is made at build time beside the program, the working
+    // folder. A manifest that does not read shows its error once loading is over.
+    resourceManager->LoadManifest("resources.xml");
     musicPlayer->LoadMusic(0, "sounds/tune1.wav");
     musicPlayer->LoadMusic(1, "sounds/tune2.wav");
     musicPlayer->FadeIn(currentTune, 0, 0.01, false);
@@ -87,13 +80,45 @@ void ExampleApp::Initialize()
     showcase->SetBounds(20, 160, 760, 110);
     widgetManager->AddChild(showcase.get());
 
-    // The baked font lies beside the program (made at build time).
-    auto baked = std::make_unique<Kiva::ImageFont>(
-        [this](const std::string& text) { ShowMessageBox(text, "Font error", Kiva::BoxOk); }, "fonts/sans.txt");
-    auto system = std::make_unique<Kiva::SysFont>("Arial", 14);
-    textPanel = std::make_unique<TextPanel>(std::move(baked), std::move(system));
+    textPanel = std::make_unique<TextPanel>();
     textPanel->SetBounds(20, 280, 760, 80);
     widgetManager->AddChild(textPanel.get());
+
+    loadingBar = std::make_unique<LoadingBar>([this] { return ShownLoadingProgress(); });
+    loadingBar->SetBounds(100, 550, 600, 24);
+    widgetManager->AddChild(loadingBar.get());
+}
+
+void ExampleApp::RunLoadingTask() { LoadResourceGroup("Example"); }
+
+double ExampleApp::ShownLoadingProgress()
+{
+    if (loadingCompleteHandled)
+        return 1.0;
+    // The loading thread's pace differs from run to run: a demo records the
+    // value shown at each update and a replay shows the recorded one.
+    Kiva::Buffer value;
+    value.PutInt32(int32_t(GetLoadingProgress() * 1000));
+    SyncData(value);
+    value.Rewind();
+    return value.TakeInt32() / 1000.0;
+}
+
+void ExampleApp::OnLoadingComplete()
+{
+    if (!resourceManager->HadError()) {
+        try {
+            background->SetBadge(resourceManager->GetImageOrThrow("IMAGE_badge"));
+            clickSound = resourceManager->GetSoundOrThrow("SOUND_click");
+            textPanel->SetFonts(resourceManager->GetFontOrThrow("FONT_baked"),
+                                resourceManager->GetFontOrThrow("FONT_system"));
+            loadingBar->SetVisible(false);
+            return;
+        } catch (const Kiva::ResourceManagerException&) {
+            // A name the manifest does not declare: shown below.
+        }
+    }
+    loadingBar->ShowError(resourceManager->GetErrorText());
 }
 
 void ExampleApp::SwitchTune()

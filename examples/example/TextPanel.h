@@ -1,9 +1,7 @@
 // A panel of text: a font baked from a TrueType face at build time (an image
 // font with a shadow layer) and a system font found by name, with colour codes.
-// Needs the fonts; draws nothing in a font that failed to load.
+// Draws nothing in a font it does not have (yet).
 #pragma once
-
-#include <memory>
 
 #include "engine/widget/Widget.h"
 
@@ -13,13 +11,12 @@ class Font;
 
 class TextPanel : public Kiva::Widget {
 public:
-    // Both fonts are owned by the panel; either may be null.
-    TextPanel(std::unique_ptr<Kiva::Font> bakedFont, std::unique_ptr<Kiva::Font> systemFont);
-    ~TextPanel() override;
+    // The fonts belong to the caller and must outlive the panel; either may be null.
+    void SetFonts(Kiva::Font* baked, Kiva::Font* system);
 
     void Draw(Kiva::Graphics& g) override;
 
 private:
-    std::unique_ptr<Kiva::Font> bakedFont;
-    std::unique_ptr<Kiva::Font> systemFont;
+    Kiva::Font* bakedFont = nullptr;
+    Kiva::Font* systemFont = nullptr;
 };
