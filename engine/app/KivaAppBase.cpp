@@ -107,6 +107,8 @@ KivaAppBase::~KivaAppBase()
     WaitForLoadingThread();
     if (cursorThread.joinable())
         cursorThread.join();
+    DeleteAllDialogs();
+    ProcessDeferredDeletes(); // what the loop did not get to any more
     widgetManager.reset();
     sharedImages.Clear();
     musicPlayer.reset();
