@@ -435,6 +435,10 @@ bool KivaAppBase::TryUpdate()
 {
     if (idleSuspended)
         return false;
+    if (IsPlayerDialogOpen()) {
+        ResetTiming(); // the game stands still; no catch-up afterwards
+        return false;
+    }
     if (playingDemo) {
         if (loadingFinished && !loadingCompleteHandled && demo.demoLoadingMarker)
             HandleLoadingComplete();

@@ -397,6 +397,14 @@ public:
     int32_t JumpTargetForTime(const std::string& text) const;
     // Stores the text as "DemoJumpTime" and jumps there.
     void JumpToTime(const std::string& text);
+    // The player's two dialogs, drawn in the game window under the dialog id
+    // playerDialogId (opening one closes the other). While one is open the
+    // recording stands still: no updates, no replayed events, no player keys;
+    // the live input goes to the dialog.
+    void ShowMarkerList();
+    void ShowJumpToTime();
+    bool IsPlayerDialogOpen() const { return dialogMap.count(playerDialogId) != 0; }
+    static constexpr int32_t playerDialogId = -1000;
 
     size_t GetQueuedMessageCount() const { return messageQueue.size(); }
     const std::string& GetAppDataFolder() const { return appDataFolder; }
@@ -420,6 +428,8 @@ private:
     void WaitForLoadingThread();
     void ReleaseAllInput();
     void ProcessMouseMessage(const WindowMessage& m);
+    // Hands a key, character, wheel or mouse message to the widget tree.
+    void DeliverInput(const WindowMessage& m);
     void ProcessTimerMessage();
     bool FilterScreenSaverMessage(const WindowMessage& m);
     void TakeNewDisplay();
