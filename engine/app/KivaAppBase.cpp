@@ -111,6 +111,8 @@ KivaAppBase::~KivaAppBase()
     WaitForLoadingThread();
     if (cursorThread.joinable())
         cursorThread.join();
+    DeleteAllDialogs();
+    ProcessDeferredDeletes(); // what the loop did not get to any more
     widgetManager.reset();
     resourceManager.reset();
     sharedImages.Clear();
@@ -438,6 +440,10 @@ bool KivaAppBase::TryUpdate()
 {
     if (idleSuspended)
         return false;
+    if (IsPlayerDialogOpen()) {
+        ResetTiming(); // the game stands still; no catch-up afterwards
+        return false;
+    }
     if (playingDemo) {
         if (loadingFinished && !loadingCompleteHandled && demo.demoLoadingMarker)
             HandleLoadingComplete();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <random>
@@ -33,6 +34,7 @@ namespace Kiva {
 
 class AudioDevice;
 class Clock;
+class Dialog;
 class DisplayDevice;
 class MusicInterface;
 class PakInterface;
@@ -190,6 +192,11 @@ public:
     std::unique_ptr<ResourceManager> resourceManager;
     std::unique_ptr<DisplayDevice> display;
     std::unique_ptr<PlatformWindow> mainWindow;
+    // The dialog table: registered dialogs by id and in the order they were
+    // added. Registered dialogs are owned by the table; one that leaves it
+    // without being deleted belongs to the caller again.
+    std::map<int32_t, Dialog*> dialogMap;
+    std::list<Dialog*> dialogList;
 
     // Id the invisible auxiliary window's messages carry: it has no system
     // window of its own, it only receives notifications.
@@ -220,6 +227,9 @@ public:
     virtual void RunLoadingTask() {}
     virtual void WriteSettings();
     virtual void ReadSettings();
+    // A new Dialog without images; the caller owns it until it is added.
+    virtual Dialog* CreateDialogObject(int32_t id, bool isModal, const std::string& header, const std::string& lines,
+                                       const std::string& footer, int32_t buttonMode);
     virtual void OnBeforeMainWindow() {}
     virtual void EnterSystemDialog();
     virtual void LeaveSystemDialog();
@@ -274,6 +284,27 @@ public:
     virtual void SwitchScreenMode(bool windowed, bool use3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void RecreateScreen();
+    // ---- The dialog table.
+    // Closes the dialog with this id, then creates and adds a new one.
+    virtual Dialog* ShowDialog(int32_t id, bool isModal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int32_t buttonMode);
+    // The registered dialog with this id, or null.
+    virtual Dialog* FindDialog(int32_t id);
+    // AddDialogWithId under the dialog's own id.
+    virtual void AddDialog(Dialog* dialog);
+    // Closes any other dialog with this id, sizes and places a dialog of
+    // width 0 (half the screen wide, its preferred height, centred, a fifth
+    // down), registers it, adds it to the widget tree and, when modal, makes
+    // it the modal widget. The table takes ownership.
+    virtual void AddDialogWithId(int32_t id, Dialog* dialog);
+    // Closes the dialog if it is registered (under whatever id).
+    bool CloseDialog(Dialog* dialog) override;
+    virtual bool CloseDialogById(int32_t id);
+    // Takes the dialog out of the table; removeWidget takes it out of the tree,
+    // deleteIt also deletes it at the next safe point of the loop. False when
+    // no dialog has this id. The dialog's result is left as it is.
+    virtual bool CloseDialogEx(int32_t id, bool removeWidget, bool deleteIt);
+    virtual int32_t GetDialogCount();
     virtual void OnModalOpened() {}
     virtual void OnModalClosed() {}
     virtual void OnFocusGained() {}
@@ -286,6 +317,7 @@ public:
     virtual void PresentScreen();
     virtual void OnBeforeInitialize() {}
     virtual void RunMainLoop();
+    // Also the WidgetHost's loop step used by modal dialog waits.
     virtual bool StepLoop(bool& updated);
     virtual bool RunUntilUpdate();
     virtual bool CanRestoreWindow() { return !disabled; }
@@ -305,6 +337,8 @@ public:
     void SetCursorKind(int32_t kind) override;
     bool BeginDrawing(Image* target) override;
     void EndDrawing(Image* target) override;
+    // Dialogs without a listener of their own report here.
+    DialogListener* GetDialogListener() override { return this; }
 
     // ---- Non-virtual operations.
     std::string GetString(const std::string& key, const std::string& defaultText) const;
@@ -374,6 +408,14 @@ public:
     int32_t JumpTargetForTime(const std::string& text) const;
     // Stores the text as "DemoJumpTime" and jumps there.
     void JumpToTime(const std::string& text);
+    // The player's two dialogs, drawn in the game window under the dialog id
+    // playerDialogId (opening one closes the other). While one is open the
+    // recording stands still: no updates, no replayed events, no player keys;
+    // the live input goes to the dialog.
+    void ShowMarkerList();
+    void ShowJumpToTime();
+    bool IsPlayerDialogOpen() const { return dialogMap.count(playerDialogId) != 0; }
+    static constexpr int32_t playerDialogId = -1000;
 
     size_t GetQueuedMessageCount() const { return messageQueue.size(); }
     const std::string& GetAppDataFolder() const { return appDataFolder; }
@@ -390,11 +432,15 @@ protected:
 
 private:
     void HandleLoadingComplete();
+    // Takes every registered dialog out of the tree and deletes it.
+    void DeleteAllDialogs();
     bool IsPrimaryThread() const;
     void ApplyVolumes();
     void WaitForLoadingThread();
     void ReleaseAllInput();
     void ProcessMouseMessage(const WindowMessage& m);
+    // Hands a key, character, wheel or mouse message to the widget tree.
+    void DeliverInput(const WindowMessage& m);
     void ProcessTimerMessage();
     bool FilterScreenSaverMessage(const WindowMessage& m);
     void TakeNewDisplay();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/JumpToTimeDialog.h"
 #include "engine/app/KivaAppBase.h"
+#include "engine/app/MarkerListDialog.h"
 #include "engine/app/SettingsStore.h"
 #include "engine/platform/Clock.h"
 #include "engine/widget/WidgetManager.h"
@@ -13,7 +15,7 @@ namespace Kiva {
 void KivaAppBase::ApplyDemoEvents()
 {
     DemoStream::Event event;
-    while (playingDemo && !shuttingDown && demo.TakeDueEvent(updateCount, event))
+    while (playingDemo && !shuttingDown && !IsPlayerDialogOpen() && demo.TakeDueEvent(updateCount, event))
         ApplyDemoEvent(event);
 }
 
@@ -94,7 +96,9 @@ void KivaAppBase::ApplyDemoEvent(const DemoStream::Event& e)
 
 bool KivaAppBase::FastForwardDemo()
 {
-    auto wanted = [this] { return playingDemo && (updateCount < demoJumpTarget || demoFastForward); };
+    auto wanted = [this] {
+        return playingDemo && !IsPlayerDialogOpen() && (updateCount < demoJumpTarget || demoFastForward);
+    };
     if (wanted()) {
         if (!mutedForFastForward) {
             Mute(true);
@@ -201,6 +205,8 @@ void KivaAppBase::HandleDemoChar(uint32_t character)
         ResetTiming();
         break;
     case 's': case 'S': ToggleDemoSound(); break;
+    case 'l': case 'L': ShowMarkerList(); break;
+    case 'j': case 'J': ShowJumpToTime(); break;
     default: break;
     }
 }
@@ -229,6 +235,20 @@ void KivaAppBase::JumpToTime(const std::string& text)
         SettingsStore(SettingsStore::PathFor(registryKey)).Write("DemoJumpTime", value);
     }
     demoJumpTarget = JumpTargetForTime(text);
+}
+
+void KivaAppBase::ShowMarkerList()
+{
+    Dialog* dialog = new MarkerListDialog(*this, playerDialogId);
+    AddDialog(dialog);
+    widgetManager->SetFocus(dialog);
+}
+
+void KivaAppBase::ShowJumpToTime()
+{
+    Dialog* dialog = new JumpToTimeDialog(*this, playerDialogId);
+    AddDialog(dialog);
+    widgetManager->SetFocus(dialog);
 }
 
 } // namespace Kiva

@@ -271,9 +271,13 @@ bool KivaAppBase::WindowProc(const WindowMessage& m)
             return !shuttingDown;
     }
     if (playingDemo) {
-        if (m.message == MsgChar)
+        // A player key is the player's alone: not queued, so that a dialog
+        // it opens does not receive it too.
+        if (m.message == MsgChar && !IsPlayerDialogOpen()) {
             HandleDemoChar(m.wParam);
-        else if (m.message == MsgKeyDown || m.message == MsgSysKeyDown)
+            return !shuttingDown;
+        }
+        if (m.message == MsgKeyDown || m.message == MsgSysKeyDown)
             HandleDebugKey(int32_t(m.wParam));
     }
 
@@ -308,10 +312,13 @@ bool KivaAppBase::ProcessDeferredMessage()
     if (recordingDemo && !shuttingDown)
         demo.RecordMessage(updateCount, m, isMain, isMain || m.window == invisibleWindowId);
     if (playingDemo) {
-        // The live input is dropped; only a real close is honoured.
+        // The live input is dropped unless a player dialog takes it; only a
+        // real close is honoured.
         if (closesUs) {
             closeRequested = true;
             Shutdown();
+        } else if (IsPlayerDialogOpen()) {
+            DeliverInput(m);
         }
         return !messageQueue.empty();
     }
@@ -386,16 +393,39 @@ bool KivaAppBase::ProcessDeferredMessage()
     }
     case MsgKeyUp:
     case MsgSysKeyUp:
-        lastInputTime = lastTimerTick;
-        widgetManager->OnKeyUp(int32_t(m.wParam));
-        break;
     case MsgChar:
         lastInputTime = lastTimerTick;
-        widgetManager->OnKeyChar(char32_t(m.wParam));
+        DeliverInput(m);
         break;
     case MsgTimer:
         if (!hidden && running)
             ProcessTimerMessage();
+        break;
+    default:
+        DeliverInput(m);
+        break;
+    }
+
+    if (closesUs) {
+        closeRequested = true;
+        Shutdown();
+    }
+    return !messageQueue.empty();
+}
+
+void KivaAppBase::DeliverInput(const WindowMessage& m)
+{
+    switch (m.message) {
+    case MsgKeyDown:
+    case MsgSysKeyDown:
+        widgetManager->OnKeyDown(int32_t(m.wParam));
+        break;
+    case MsgKeyUp:
+    case MsgSysKeyUp:
+        widgetManager->OnKeyUp(int32_t(m.wParam));
+        break;
+    case MsgChar:
+        widgetManager->OnKeyChar(char32_t(m.wParam));
         break;
     case MsgMouseWheel:
         widgetManager->OnMouseWheel(HighWordSigned(m.wParam) / 120);
@@ -405,12 +435,6 @@ bool KivaAppBase::ProcessDeferredMessage()
             ProcessMouseMessage(m);
         break;
     }
-
-    if (closesUs) {
-        closeRequested = true;
-        Shutdown();
-    }
-    return !messageQueue.empty();
 }
 
 void KivaAppBase::ProcessTimerMessage()

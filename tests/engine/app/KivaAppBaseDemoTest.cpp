@@ -8,7 +8,10 @@
 
 #include "AppTestFixture.h"
 #include "ScopedEnv.h"
+#include "engine/app/JumpToTimeDialog.h"
+#include "engine/app/MarkerListDialog.h"
 #include "engine/app/SettingsStore.h"
+#include "engine/platform/VirtualKey.h"
 
 namespace Kiva {
 namespace {
@@ -394,6 +397,165 @@ TEST_F(DemoPlayerTest, PlaybackUsesAWindowAndRefusesTheClipboard)
 {
     EXPECT_FALSE(windows.created.back().fullScreen);
     EXPECT_FALSE(app->CopyToClipboard("x"));
+}
+
+// ---------------------------------------------------------------------------
+// The player's dialogs
+
+class PlayerDialogTest : public DemoPlayerTest {
+protected:
+    Dialog* PlayerDialog() { return app->FindDialog(KivaAppBase::playerDialogId); }
+    // Live input goes through the window's queue like the user's.
+    void Click(int32_t x, int32_t y, bool twice = false)
+    {
+        Post(MsgMouseMove, 0, PackXY(x, y));
+        Post(MsgLButtonDown, 0, PackXY(x, y));
+        Post(MsgLButtonUp, 0, PackXY(x, y));
+        if (twice) {
+            Post(MsgLButtonDblClk, 0, PackXY(x, y));
+            Post(MsgLButtonUp, 0, PackXY(x, y));
+        }
+        RunFor(30);
+    }
+    void ClickMiddle(const Widget& w) { Click(w.x + w.width / 2, w.y + w.height / 2); }
+    void TypeLive(const std::string& text)
+    {
+        for (char c : text)
+            Type(c);
+        RunFor(30);
+    }
+    void Press(int32_t key)
+    {
+        Post(MsgKeyDown, uint32_t(key));
+        Post(MsgKeyUp, uint32_t(key));
+        RunFor(30);
+    }
+    bool StoredJumpTime(std::string& text)
+    {
+        SettingsStore::Value stored;
+        if (!SettingsStore(SettingsStore::PathFor("DemoTest")).Read("DemoJumpTime", stored))
+            return false;
+        text = stored.data;
+        return true;
+    }
+};
+
+TEST_F(PlayerDialogTest, MarkerListJumpsToADoubleClickedMarkerAhead)
+{
+    StepTo(200);
+    app->demo.markerList = {{"start", 100}, {"boss", 2500}, {"end", 2990}};
+    Type('l');
+    auto* list = dynamic_cast<MarkerListDialog*>(PlayerDialog());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->header, "Marker List");
+    EXPECT_EQ(app->widgetManager->modalWidget, list);
+    // Only the markers ahead, with their time before the end (3000 updates).
+    ASSERT_EQ(list->rows.size(), 2u);
+    EXPECT_EQ(list->rows[0].text, "boss (00:00:05)");
+    EXPECT_EQ(list->rows[0].update, 2500);
+    EXPECT_EQ(list->rows[1].text, "end (00:00:00)");
+
+    const int32_t frozenAt = app->updateCount;
+    RunFor(500);
+    EXPECT_EQ(app->updateCount, frozenAt); // the recording stands still meanwhile
+
+    const Rect rows = list->ListRect();
+    const int32_t firstRowY = list->y + rows.y + 2 + list->RowHeight() / 2;
+    Click(list->x + rows.x + 10, firstRowY); // a single click only selects
+    EXPECT_EQ(list->selected, 0);
+    EXPECT_EQ(PlayerDialog(), list);
+    Click(list->x + rows.x + 10, firstRowY, true);
+    EXPECT_EQ(app->demoJumpTarget, 2500);
+    EXPECT_EQ(PlayerDialog(), nullptr);
+    EXPECT_EQ(app->widgetManager->modalWidget, nullptr);
+    // The fast-forward ran (the clock stood still) and normal pace followed.
+    EXPECT_GE(app->updateCount, 2500);
+    EXPECT_LE(app->updateCount, 2504);
+}
+
+TEST_F(PlayerDialogTest, MarkerListKeysAndCloseButton)
+{
+    StepTo(10);
+    app->demo.markerList = {{"a", 1000}, {"b", 2000}};
+    Type('L');
+    auto* list = dynamic_cast<MarkerListDialog*>(PlayerDialog());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->yesButton->label, "Close");
+    Press(KeyDown);
+    Press(KeyDown);
+    Press(KeyDown); // stays on the last row
+    EXPECT_EQ(list->selected, 1);
+    Press(KeyUp);
+    Press(KeyReturn);
+    EXPECT_EQ(app->demoJumpTarget, 1000);
+    EXPECT_EQ(PlayerDialog(), nullptr);
+
+    app->demoJumpTarget = 0;
+    Type('l');
+    ASSERT_NE(PlayerDialog(), nullptr);
+    ClickMiddle(*PlayerDialog()->yesButton); // closes without a jump
+    EXPECT_EQ(PlayerDialog(), nullptr);
+    EXPECT_EQ(app->demoJumpTarget, 0);
+}
+
+TEST_F(PlayerDialogTest, JumpToTimeTakesTheTypedTimeAndStoresIt)
+{
+    StepTo(100);
+    app->JumpToTime("0:20"); // stored by an earlier use
+    app->demoJumpTarget = 0;
+    Type('j');
+    auto* jump = dynamic_cast<JumpToTimeDialog*>(PlayerDialog());
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->header, "Jump To Time");
+    EXPECT_EQ(jump->yesButton->label, "Ok");
+    EXPECT_EQ(jump->noButton->label, "Cancel");
+    EXPECT_EQ(jump->text, "0:20");
+    EXPECT_TRUE(jump->allSelected);
+    EXPECT_TRUE(jump->hasFocus);
+
+    TypeLive("0:105"); // replaces the selected text; "0" and "5" are no player keys now
+    Press(KeyBack);
+    EXPECT_EQ(jump->text, "0:10");
+    EXPECT_EQ(app->demoJumpTarget, 0);
+    Press(KeyReturn);
+    // 3000 - (10 + 1) * 1000 / 10 updates.
+    EXPECT_EQ(app->demoJumpTarget, 1900);
+    EXPECT_EQ(PlayerDialog(), nullptr);
+    std::string stored;
+    ASSERT_TRUE(StoredJumpTime(stored));
+    EXPECT_EQ(stored, std::string("0:10\0", 5));
+    EXPECT_GE(app->updateCount, 1900);
+    EXPECT_LE(app->updateCount, 1904);
+}
+
+TEST_F(PlayerDialogTest, JumpToTimeCancelChangesNothing)
+{
+    StepTo(100);
+    struct Case {
+        const char* name;
+        std::function<void(Dialog&)> cancel;
+    };
+    const Case cases[] = {
+        {"Cancel button", [this](Dialog& d) { ClickMiddle(*d.noButton); }},
+        {"Escape", [this](Dialog&) { Press(KeyEscape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type('j');
+        Dialog* jump = PlayerDialog();
+        ASSERT_NE(jump, nullptr);
+        TypeLive("5");
+        c.cancel(*jump);
+        EXPECT_EQ(PlayerDialog(), nullptr);
+        EXPECT_EQ(app->demoJumpTarget, 0);
+        std::string stored;
+        EXPECT_FALSE(StoredJumpTime(stored));
+        // No burst of updates makes up for the time the dialog was open.
+        const int32_t before = app->updateCount;
+        RunFor(100);
+        EXPECT_LE(app->updateCount - before, 11);
+        EXPECT_GE(app->updateCount - before, 9);
+    }
 }
 
 } // namespace
