@@ -29,24 +29,27 @@ void SceneArchiveNode::WriteHeader(ArchiveWriter& writer, uint16_t propertyCount
     writer.Uint16(childCount);
 }
 
-bool SceneArchiveNode::Read(ArchiveReader& reader) { return Read(reader, 1); }
-
-bool SceneArchiveNode::Read(ArchiveReader& reader, int depth)
+bool SceneArchiveNode::ReadRecord(ArchiveReader& reader, uint16_t& childCount)
 {
-    if (depth > MaxDepth)
-        return false;
     uint16_t propertyCount = 0;
-    uint16_t childCount = 0;
     ReadHeader(reader, propertyCount, childCount);
-    if (!reader.Ok())
-        return false;
     properties.clear();
     children.clear();
+    if (!reader.Ok())
+        return false;
     // Reserve only what the remaining bytes can hold.
     properties.reserve(std::min<size_t>(propertyCount, reader.Remaining() / MinPropertySize));
     for (uint16_t i = 0; i < propertyCount && reader.Ok(); ++i)
         properties.push_back(reader.Property());
-    if (!reader.Ok())
+    return reader.Ok();
+}
+
+bool SceneArchiveNode::Read(ArchiveReader& reader) { return Read(reader, 1); }
+
+bool SceneArchiveNode::Read(ArchiveReader& reader, int depth)
+{
+    uint16_t childCount = 0;
+    if (depth > MaxDepth || !ReadRecord(reader, childCount))
         return false;
     children.reserve(std::min<size_t>(childCount, reader.Remaining() / HeaderSize));
     for (uint16_t i = 0; i < childCount; ++i) {

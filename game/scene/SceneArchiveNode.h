@@ -32,6 +32,10 @@ struct SceneArchiveNode {
     // False when a count or a length does not fit its field, or too deep.
     bool Write(ArchiveWriter& writer) const;
 
+    // The header and the properties only (the children stay unread and
+    // empty); their count in childCount. False when a record runs past the end.
+    bool ReadRecord(ArchiveReader& reader, uint16_t& childCount);
+
     // The 64-byte header alone, whose two counts the caller interprets
     // (the resource block reuses it for its entry and property counts).
     void ReadHeader(ArchiveReader& reader, uint16_t& propertyCount, uint16_t& childCount);
