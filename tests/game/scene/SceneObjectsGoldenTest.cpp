@@ -85,7 +85,7 @@ TEST(SceneObjectsGoldenTest, SmallDialog)
         list.AddLine(line);
     list.hoverLine = 1;
 
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     g.SetColorizeImages(true);
     for (sObj* object : std::initializer_list<sObj*>{&background, &title, &button, &check, &edit, &list})
         object->Draw(g);

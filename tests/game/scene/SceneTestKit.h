@@ -44,7 +44,8 @@ public:
     Screen3D(int32_t width, int32_t height);
     Kiva::MemoryImage& Image() { return *display.GetScreenImage(); }
     uint32_t Pixel(int32_t x, int32_t y) { return Image().GetBits()[y * Image().width + x]; }
-    Kiva::Graphics graphics() { return Kiva::Graphics(display.GetScreenImage()); }
+    // A drawing context on the screen image (3D operations draw).
+    Kiva::Graphics Context() { return Kiva::Graphics(display.GetScreenImage()); }
 
 private:
     Kiva::Test::FakeWindow window;

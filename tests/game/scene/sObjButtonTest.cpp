@@ -192,7 +192,7 @@ TEST_F(sObjButtonTest, DrawsTheCellOfEachState)
     Kiva::MemoryImage picture = CellPicture(3, 1, 4);
     button.image = &picture;
     button.SetListener(&listener); // 3 columns: 1 normal, 2 hover, 3 pressed
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     const int32_t expectedColumn[4] = {0, 0, 1, 2};
     for (int32_t state = sObjButton::kDisabled; state <= sObjButton::kPressed; ++state) {
         button.state = state;
@@ -214,7 +214,7 @@ TEST_F(sObjButtonTest, CaptionIsCentredAndShiftsWhenPressed)
     button.caption = "OK";
     button.deltaX = 2;
     button.deltaY = -1;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     button.Draw(g);
     ASSERT_EQ(font.drawn.size(), 1u);
     EXPECT_EQ(font.drawn[0].x, 20 - 6 + 2);

@@ -112,7 +112,7 @@ TEST_F(sObjCheckTest, DrawsTheFrameAndTheCellOfTheState)
     box.frameRed = 0;
     box.frameGreen = 0;
     box.frameBlue = 255;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     box.Draw(g);
     EXPECT_EQ(screen.Pixel(8, 8), 0xFF0000FFu);     // frame from (8, 8)
     EXPECT_EQ(screen.Pixel(21, 21), 0xFF0000FFu);   // to (21, 21): 10 + 2 * 2 wide

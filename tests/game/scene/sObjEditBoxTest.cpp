@@ -192,7 +192,7 @@ TEST_F(sObjEditBoxTest, DrawsTheTextAndTheCaret)
     box.caretHeight = 16;
     box.green = 0;
     box.SetText("ab");
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     box.Draw(g);
     ASSERT_EQ(font.drawn.size(), 1u);
     EXPECT_EQ(font.drawn[0].x, 10);
@@ -215,7 +215,7 @@ TEST_F(sObjEditBoxTest, EmptyBoxDrawsOnlyTheCaretInTheCurrentColour)
 {
     Screen3D screen(120, 50);
     box.caretHeight = 16;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     g.SetColor(Kiva::Color{0, 255, 0, 255});
     box.Draw(g);
     EXPECT_TRUE(font.drawn.empty());

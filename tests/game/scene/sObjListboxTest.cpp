@@ -178,7 +178,7 @@ TEST_F(sObjListboxTest, WithoutAFontNothingDividesByZero)
     EXPECT_EQ(bare.hoverLine, -1);
     EXPECT_FALSE(bare.MouseDown(10, 10, 1));
     Screen3D screen(60, 60);
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     bare.Draw(g);
     EXPECT_EQ(screen.Pixel(25, 5), 0xFF000000u);
 }
@@ -215,7 +215,7 @@ TEST_F(sObjListboxTest, DrawsLinesCentredWithSelectionAndHoverBars)
     list.hoverRed = list.hoverBlue = 0;   // hover green
     Fill(4); // scrolled by 10: p1 at 20, p2 at 30, p3 (selected) at 40
     list.hoverLine = 1;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     g.SetColorizeImages(true);
     list.Draw(g);
 

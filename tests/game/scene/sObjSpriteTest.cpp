@@ -68,7 +68,7 @@ TEST(sObjSpriteTest, DrawsTheFirstCellStretchedOntoTheQuad)
     sObjSprite sprite;
     SetSquare(sprite, 8, 6, 16);
     sprite.image = &picture;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     sprite.Draw(g);
     EXPECT_EQ(screen.Pixel(9, 7), CellColour(0, 0));
     EXPECT_EQ(screen.Pixel(22, 20), CellColour(0, 0)); // only cell 1, stretched
@@ -82,7 +82,7 @@ TEST(sObjSpriteTest, NothingWithoutImageOrWhenHidden)
     Kiva::MemoryImage picture = CellPicture(1, 1, 4);
     sObjSprite sprite;
     SetSquare(sprite, 0, 0, 20);
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     sprite.Draw(g);
     sprite.image = &picture;
     sprite.SetVisible(false);
@@ -100,7 +100,7 @@ TEST(sObjSpriteTest, AdditiveDrawLeavesNormalMode)
     SetSquare(sprite, 0, 0, 20);
     sprite.image = &picture;
     sprite.additive = true;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     sprite.Draw(g);
     EXPECT_EQ(g.GetDrawMode(), 0);
     EXPECT_EQ(screen.Pixel(10, 10), 0xFF403020u);
@@ -115,7 +115,7 @@ TEST(sObjSpriteTest, ColourAndAlphaTintTheImage)
     SetSquare(sprite, 0, 0, 20);
     sprite.image = &picture;
     sprite.green = 0;
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     g.SetColorizeImages(true);
     sprite.Draw(g);
     EXPECT_EQ(screen.Pixel(10, 10), 0xFFFF00FFu);

@@ -58,7 +58,7 @@ TEST_F(sObjTextTest, DrawsWordWrappedInTheQuadWithItsJustification)
     text.red = 0;
     text.alpha = 200;
     Screen3D screen(80, 60);
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     text.Draw(g);
     ASSERT_EQ(general.drawn.size(), 1u);
     EXPECT_EQ(general.drawn[0].x, 4);        // (int)x0, left justified
@@ -85,7 +85,7 @@ TEST_F(sObjTextTest, DrawsWordWrappedInTheQuadWithItsJustification)
 TEST_F(sObjTextTest, NothingWithoutTextFontOrVisibility)
 {
     Screen3D screen(80, 60);
-    Kiva::Graphics g = screen.graphics();
+    Kiva::Graphics g = screen.Context();
     text.text = "hidden";
     text.Draw(g); // no font
     text.font = &general;
