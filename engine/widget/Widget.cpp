@@ -184,6 +184,23 @@ void Widget::OnMouseWheel(int32_t) {}
 
 bool Widget::IsPointVisible(int32_t, int32_t) const { return true; }
 
+int32_t Widget::DrawWrappedText(Graphics& graphics, const Rect& rect, const std::string& text, int32_t lineSpacing,
+                                int32_t justification)
+{
+    const bool coloured = graphics.writeColoredString;
+    graphics.SetWriteColoredString(true);
+    int32_t textHeight = graphics.WriteWordWrapped(rect, text, lineSpacing, justification);
+    graphics.SetWriteColoredString(coloured);
+    return textHeight;
+}
+
+int32_t Widget::GetWrappedTextHeight(Font* font, int32_t wrapWidth, const std::string& text, int32_t lineSpacing)
+{
+    Graphics measure; // no image: lays the text out without drawing it
+    measure.SetFont(font);
+    return DrawWrappedText(measure, {0, 0, wrapWidth, 0}, text, lineSpacing, -1);
+}
+
 int32_t Widget::CountDigits(int32_t n) const
 {
     int32_t digits = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/Color.h"
@@ -11,6 +12,8 @@
 #include "engine/widget/WidgetContainer.h"
 
 namespace Kiva {
+
+class Font;
 
 class Widget : public WidgetContainer {
 public:
@@ -72,6 +75,15 @@ public:
     virtual void OnMouseWheel(int32_t delta);
     // Subclasses make transparent pixels click-through.
     virtual bool IsPointVisible(int32_t localX, int32_t localY) const;
+    // Word-wraps text into rect (its height is not used) with the context's
+    // font and colour, colour codes switched on for the call; lineSpacing -1
+    // is the font's. Returns the height of the block.
+    virtual int32_t DrawWrappedText(Graphics& graphics, const Rect& rect, const std::string& text,
+                                    int32_t lineSpacing, int32_t justification);
+    // The height DrawWrappedText gives for text wrapped at wrapWidth in font
+    // (0 with no font), measured without drawing.
+    virtual int32_t GetWrappedTextHeight(Font* font, int32_t wrapWidth, const std::string& text,
+                                         int32_t lineSpacing);
     // Number of decimal digits of n (1 for 0 to 9 and for negative n).
     virtual int32_t CountDigits(int32_t n) const;
     // In parent coordinates.
