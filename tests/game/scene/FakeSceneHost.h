@@ -1,7 +1,8 @@
 // Test stand-in for the game application behind screens, dialogs and the fade:
 // installs itself as the process-wide host for its lifetime, hands out screens
-// and the fade widget it is given, and records switches, dialogs and sounds.
-// Needs SceneHost; owns nothing it is given.
+// and the fade widget it is given, keeps a dialog table over a widget manager
+// (may be null) and records switches, dialogs and sounds.
+// Needs SceneHost and the widget tree; owns nothing it is given.
 #pragma once
 
 #include <map>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/graphics/Matrix4.h"
+#include "engine/widget/Dialog.h"
+#include "engine/widget/WidgetManager.h"
 #include "game/scene/CFade.h"
 #include "game/scene/SceneHost.h"
 
@@ -31,6 +34,7 @@ public:
     std::vector<std::string> sounds;
     std::vector<std::string> dialogCalls; // "add <id>", "close <id>"
     std::map<int32_t, Kiva::Dialog*> dialogs;
+    Kiva::WidgetManager* manager = nullptr; // where dialogs are added; null: nowhere
 
     FakeSceneHost()
     {
@@ -60,11 +64,25 @@ public:
     {
         dialogCalls.push_back("add " + std::to_string(dialogId));
         dialogs[dialogId] = dialog;
+        if (manager == nullptr)
+            return;
+        manager->AddChild(dialog);
+        if (dialog->IsModal())
+            manager->AddModal(dialog);
     }
     bool CloseDialogById(int32_t dialogId) override
     {
         dialogCalls.push_back("close " + std::to_string(dialogId));
-        return dialogs.erase(dialogId) > 0;
+        auto it = dialogs.find(dialogId);
+        if (it == dialogs.end())
+            return false;
+        if (manager != nullptr) {
+            if (it->second->IsModal())
+                manager->RemoveModal(it->second);
+            manager->RemoveChild(it->second);
+        }
+        dialogs.erase(it);
+        return true;
     }
     void PlaySample(const std::string& soundName) override { sounds.push_back(soundName); }
 };
