@@ -1,0 +1,3 @@
+#include "game/scene/SceneHost.h"
+
+SceneHost* gSceneHost = nullptr;
