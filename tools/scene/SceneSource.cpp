@@ -41,6 +41,19 @@ bool IsAttributeName(const std::string& key)
     });
 }
 
+// The blank-separated words of a list attribute.
+std::vector<std::string> SplitWords(const std::string& list)
+{
+    std::vector<std::string> words;
+    for (size_t start = 0; start < list.size();) {
+        const size_t end = std::min(list.find(' ', start), list.size());
+        if (end > start)
+            words.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
 bool SameBits(float a, float b)
 {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
@@ -409,17 +422,11 @@ bool ReadQuad(Fields& fields, std::array<float, 8>& quad)
     }
     if (anyRectangle)
         return fields.Fail("give either quad or x, y, width, height");
-    std::vector<std::string> parts;
-    for (size_t start = 0; start < corners->size();) {
-        const size_t end = std::min(corners->find(' ', start), corners->size());
-        if (end > start)
-            parts.push_back(corners->substr(start, end - start));
-        start = end + 1;
-    }
-    for (size_t i = 0; i < parts.size() && parts.size() == 8; ++i)
-        if (!SourceNumber::ParseFloat(parts[i], quad[i]))
-            return fields.Fail("quad \"" + *corners + "\" is not eight numbers");
-    return parts.size() == 8 || fields.Fail("quad \"" + *corners + "\" is not eight numbers");
+    const std::vector<std::string> parts = SplitWords(*corners);
+    bool valid = parts.size() == quad.size();
+    for (size_t i = 0; valid && i < quad.size(); ++i)
+        valid = SourceNumber::ParseFloat(parts[i], quad[i]);
+    return valid || fields.Fail("quad \"" + *corners + "\" is not eight numbers");
 }
 
 bool ReadKind(Fields& fields, int32_t& typeId, bool required)
@@ -557,13 +564,7 @@ bool BuildResources(const std::string& folder, SourceText& text, SceneArchiveFil
     Fields rootFields(root, path, text, error);
     std::vector<std::string> fieldKeys = kDefaultFields;
     if (const std::string* list = rootFields.Take("fields")) {
-        fieldKeys.clear();
-        for (size_t start = 0; start < list->size();) {
-            const size_t end = std::min(list->find(' ', start), list->size());
-            if (end > start)
-                fieldKeys.push_back(list->substr(start, end - start));
-            start = end + 1;
-        }
+        fieldKeys = SplitWords(*list);
         const std::set<std::string> unique(fieldKeys.begin(), fieldKeys.end());
         if (unique.size() != fieldKeys.size() || !std::all_of(fieldKeys.begin(), fieldKeys.end(), IsAttributeName))
             return rootFields.Fail("fields must be distinct names of letters, digits, '_', '-', '.' or ':'");
