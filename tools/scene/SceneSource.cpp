@@ -122,6 +122,16 @@ void AddQuad(Attributes& attributes, const std::array<float, 8>& quad)
     attributes.emplace_back("quad", corners);
 }
 
+// <TAG key="KEY">value</TAG>: a property of a node or an image, or a text.
+void DumpKeyValue(SourceWriter& writer, SourceText& text, const std::string& tag, const std::string& key,
+                  const std::string& value)
+{
+    Attributes attributes;
+    AddString(attributes, text, "key", key);
+    const std::string content = AddContent(attributes, text, value);
+    writer.Leaf(tag, attributes, content);
+}
+
 std::string KindText(int32_t typeId)
 {
     if (typeId >= 0 && typeId < kKindCount && kKindNames[typeId] != nullptr)
@@ -140,12 +150,8 @@ void DumpNode(SourceWriter& writer, SourceText& text, const SceneArchiveNode& no
         return;
     }
     writer.Open("Node", attributes);
-    for (const auto& [key, value] : node.properties) {
-        Attributes keyAttributes;
-        AddString(keyAttributes, text, "key", key);
-        const std::string content = AddContent(keyAttributes, text, value);
-        writer.Leaf("Prop", keyAttributes, content);
-    }
+    for (const auto& [key, value] : node.properties)
+        DumpKeyValue(writer, text, "Prop", key, value);
     for (const SceneArchiveNode& child : node.children)
         DumpNode(writer, text, child);
     writer.Close("Node");
@@ -263,12 +269,8 @@ std::string DumpResources(const SceneArchiveFile::Resources& resources, SourceTe
             writer.Leaf("Image", attributes);
         } else {
             writer.Open("Image", {});
-            for (const auto& [key, value] : entry) {
-                Attributes keyAttributes;
-                AddString(keyAttributes, text, "key", key);
-                const std::string content = AddContent(keyAttributes, text, value);
-                writer.Leaf("Prop", keyAttributes, content);
-            }
+            for (const auto& [key, value] : entry)
+                DumpKeyValue(writer, text, "Prop", key, value);
             writer.Close("Image");
         }
         previous.clear();
@@ -286,12 +288,8 @@ std::string DumpTexts(const SceneTextFile& texts, SourceText& text)
     Attributes rootAttributes;
     AddReserved(rootAttributes, texts.reserved.data(), texts.reserved.size());
     writer.Open("Texts", rootAttributes);
-    for (const auto& [key, value] : texts.entries) {
-        Attributes attributes;
-        AddString(attributes, text, "key", key);
-        const std::string content = AddContent(attributes, text, value);
-        writer.Leaf("Text", attributes, content);
-    }
+    for (const auto& [key, value] : texts.entries)
+        DumpKeyValue(writer, text, "Text", key, value);
     writer.Close("Texts");
     return writer.Text();
 }
