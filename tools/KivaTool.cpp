@@ -8,6 +8,7 @@
 #include "tools/demo/DemoCommand.h"
 #include "tools/effect/EffectCommand.h"
 #include "tools/font/FontCommand.h"
+#include "tools/scene/SceneCommand.h"
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<Kiva::DemoCommand>());
     commands.push_back(std::make_unique<Kiva::FontCommand>());
     commands.push_back(std::make_unique<Kiva::EffectCommand>());
+    commands.push_back(std::make_unique<Kiva::SceneCommand>());
 
     std::string name = argc > 1 ? argv[1] : "";
     if (name.empty() || name == "--help" || name == "-h") {
