@@ -229,6 +229,14 @@ bool SceneExists(const std::string& sceneName)
     return false;
 }
 
+std::vector<std::string> SceneNames()
+{
+    std::vector<std::string> names;
+    for (const SceneEntry& entry : tables.directory)
+        names.push_back(entry.name);
+    return names;
+}
+
 bool LoadScene(const std::string& sceneName, SceneObjectList& list)
 {
     const SceneEntry* found = nullptr;

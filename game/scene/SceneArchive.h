@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Kiva {
 class Image;
@@ -27,6 +28,8 @@ bool LoadSceneArchiveFiles(const std::string& archivePath, const std::string& te
 // while the application that loaded them (and its display) still exists.
 void UnloadSceneArchive();
 bool SceneExists(const std::string& sceneName);
+// The directory's scene names in directory order (duplicates included).
+std::vector<std::string> SceneNames();
 // Appends the scene's objects to `list`; false (list unchanged) when the name
 // is not in the directory or the scene's bytes cannot be read or do not
 // hold a whole node tree.
