@@ -162,7 +162,7 @@ bool SceneViewerApp::Reload()
     const bool loaded = LoadSceneArchiveFiles(archiveFiles[0], archiveFiles[1]);
     if (!loaded)
         std::cerr << "kiva-view: cannot read " << archiveFiles[0] << " and " << archiveFiles[1]
-                  << "; showing the archive read before\n";
+                  << "; waiting for the next save\n";
     if (effectLoaded)
         effectLoaded = ParticleSystem::Instance().LoadEffect(effect, options.effect);
     out << (loaded ? "reloaded\n" : "reload failed\n");

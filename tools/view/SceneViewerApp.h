@@ -36,11 +36,15 @@ public:
     void Initialize() override;
     // The base update, then the keys' pending actions and the file watch.
     void RunUpdate() override;
+    // The viewer stays in the game folder it was started in, where the
+    // archive's, manifest's and effects' relative paths point.
+    bool OnChangeDirectory(const std::string&) override { return true; }
 
     // Replaces the shown scene; false (nothing changes) when the archive lacks it.
     bool ShowScene(const std::string& sceneName);
     // Reads the archive again and shows the same scene, or the first one when
-    // it is gone; on failure the old archive stays and the error is printed.
+    // it is gone; on failure the error is printed and the old directory stays
+    // (its scenes read from the damaged file show nothing until the next save).
     bool Reload();
     const std::string& CurrentScene() const { return sceneName; }
     ViewerScreen* GetViewerScreen() { return screen; }

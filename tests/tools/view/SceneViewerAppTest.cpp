@@ -14,6 +14,7 @@
 #include "game/scene/SceneTextFile.h"
 #include "tests/engine/app/AppTestFixture.h"
 #include "tools/view/SceneViewerApp.h"
+#include "tools/view/ViewerScreen.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(SceneViewerAppTest, PageKeysStepThroughTheScenesInDirectoryOrder)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"scene Options", "scene Main", "scene Options"}));
 }
 
-TEST_F(SceneViewerAppTest, ReloadsWhenTheArchiveChangesAndKeepsTheOldOneWhenTheNewOneIsBroken)
+TEST_F(SceneViewerAppTest, ReloadsWhenTheArchiveChangesAndLivesThroughADamagedSave)
 {
     Start("Options");
     Lines();
@@ -201,11 +202,16 @@ TEST_F(SceneViewerAppTest, ReloadsWhenTheArchiveChangesAndKeepsTheOldOneWhenTheN
     Click(250, 160);
     EXPECT_EQ(Lines(), std::vector<std::string>{"click btnBack"});
 
-    // A damaged archive: the old one stays in use.
+    // A damaged archive (saved half-written) is reported and the viewer goes
+    // on; the next good save is picked up.
     Save("data/data.dtm", {1, 2, 3});
     ASSERT_TRUE(Kiva::FileTimes::SetWriteTime("data/data.dtm", time + 200000000));
     Updates(SceneViewerApp::kWatchInterval);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"reload failed", "scene Options"}));
+    WriteArchive();
+    ASSERT_TRUE(Kiva::FileTimes::SetWriteTime("data/data.dtm", time + 300000000));
+    Updates(SceneViewerApp::kWatchInterval);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"reloaded", "scene Options"}));
     Click(250, 160);
     EXPECT_EQ(Lines(), std::vector<std::string>{"click btnBack"});
 }
