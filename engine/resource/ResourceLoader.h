@@ -1,7 +1,6 @@
-// What the resource manager needs from the application to turn records into
-// loaded objects: shared images, image files, sound ids and fonts.
-// The application implements it over its display, image loader and sound
-// manager; StubResourceLoader makes everything in memory for tests.
+// What the resource manager needs to turn records into loaded objects: shared
+// images, image files, sound ids and fonts. Implemented by the application
+// (AppResourceLoader) and in memory (StubResourceLoader); holds nothing itself.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// Reads a resource manifest ("ResourceManifest" with "Resources" groups of
-// images, sounds and fonts), keeps one record per resource and loads a
-// group at once or one resource per call, then serves loaded resources by id.
-// Needs the XML reader and a ResourceLoader for the loading itself.
+// Reads a resource manifest (groups of images, sounds and fonts), keeps one
+// record per resource, loads a group at once or one resource per call and
+// serves loaded resources by id. Loads only through its ResourceLoader.
 #pragma once
 
 #include <cstdint>

@@ -161,6 +161,10 @@ TEST_F(ResourceManagerTest, ManifestsGiveTheirRecords)
          Manifest("<Resources id=\"G\"><SetDefaults path=\"x\"/><Image path=\"!program\" id=\"P\"/>"
                   "<Image path=\"!blank\" id=\"B\"/></Resources>"),
          {"G:", "image P !program program", "image B !blank"}},
+        {"an empty default path is no prefix",
+         Manifest("<Resources id=\"G\"><SetDefaults path=\"a\"/><SetDefaults path=\"\"/><Sound path=\"s\"/>"
+                  "</Resources>"),
+         {"G:", "sound s s"}},
         {"the same id in two kinds",
          Manifest("<Resources id=\"G\"><Image id=\"A\" path=\"a\"/><Sound id=\"A\" path=\"a\"/></Resources>"),
          {"G:", "image A a", "sound A a"}},
@@ -271,6 +275,14 @@ TEST_F(ResourceManagerTest, BadManifestsGiveTheFirstErrorWithLineAndFile)
         EXPECT_TRUE(caseManager.HadError());
         EXPECT_EQ(caseManager.GetErrorText(), Replace(c.expected, "{file}", file));
     }
+}
+
+TEST_F(ResourceManagerTest, DefaultsHoldForOneFileAndGroupsGrowAcrossFiles)
+{
+    ASSERT_TRUE(Read(Manifest("<Resources id=\"G\"><SetDefaults path=\"one\" idprefix=\"P_\"/>"
+                              "<Sound path=\"a\"/></Resources>")));
+    ASSERT_TRUE(Read(Manifest("<Resources id=\"G\"><Sound path=\"b\"/></Resources>")));
+    EXPECT_EQ(DescribeGroups(manager), (Lines{"G:", "sound P_a one/a", "sound b b"}));
 }
 
 TEST_F(ResourceManagerTest, MissingManifestAndLaterFailuresKeepTheFirstText)
