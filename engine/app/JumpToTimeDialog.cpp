@@ -7,8 +7,8 @@
 
 namespace Kiva {
 
-JumpToTimeDialog::JumpToTimeDialog(KivaAppBase& application, int32_t id)
-    : Dialog(nullptr, nullptr, id, true, "Jump To Time", "", "", OkCancel), app(application)
+JumpToTimeDialog::JumpToTimeDialog(KivaAppBase& application)
+    : Dialog(nullptr, nullptr, KivaAppBase::playerDialogId, true, "Jump To Time", "", "", OkCancel), app(application)
 {
     wantsFocus = true;
     yesButton->label = "Ok";
@@ -105,13 +105,13 @@ void JumpToTimeDialog::Accept()
 {
     result = ButtonFirst;
     app.JumpToTime(text.substr(0, MaxLength));
-    app.CloseDialog(this);
+    app.ClosePlayerDialog();
 }
 
 void JumpToTimeDialog::Cancel()
 {
     result = ButtonSecond;
-    app.CloseDialog(this);
+    app.ClosePlayerDialog();
 }
 
 } // namespace Kiva

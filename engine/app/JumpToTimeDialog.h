@@ -23,8 +23,9 @@ public:
     bool allSelected = false; // the next character replaces the whole text
 
     // Fills the edit box, all selected, with the stored "DemoJumpTime" when
-    // there is one; application must outlive it.
-    JumpToTimeDialog(KivaAppBase& application, int32_t id);
+    // there is one; application must outlive it. The dialog id is the
+    // application's playerDialogId.
+    explicit JumpToTimeDialog(KivaAppBase& application);
 
     void Draw(Graphics& graphics) override;
     int32_t GetPreferredHeight(int32_t forWidth) override;

@@ -411,11 +411,21 @@ public:
     // The player's two dialogs, drawn in the game window under the dialog id
     // playerDialogId (opening one closes the other). While one is open the
     // recording stands still: no updates, no replayed events, no player keys;
-    // the live input goes to the dialog.
+    // the live input goes to the dialog. One asked for while a replayed mouse
+    // button is held opens when it is released, so that the recording's
+    // capture is not broken.
     void ShowMarkerList();
     void ShowJumpToTime();
     bool IsPlayerDialogOpen() const { return dialogMap.count(playerDialogId) != 0; }
+    // Closes the open player dialog and puts the widget tree's pointer back
+    // where the recording had it.
+    void ClosePlayerDialog();
     static constexpr int32_t playerDialogId = -1000;
+    enum PlayerDialogKind : int32_t { NoPlayerDialog = 0, MarkerListKind = 1, JumpToTimeKind = 2 };
+    int32_t pendingPlayerDialog = NoPlayerDialog;
+    // The replayed pointer while a player dialog is open.
+    bool playerSavedMouseInside = false;
+    Point playerSavedMouse;
 
     size_t GetQueuedMessageCount() const { return messageQueue.size(); }
     const std::string& GetAppDataFolder() const { return appDataFolder; }
@@ -447,6 +457,8 @@ private:
     void CursorThreadMain();
     void ForgetPressedKeys();
     void ApplyDemoEvent(const DemoStream::Event& event);
+    // Opens pendingPlayerDialog unless a replayed mouse button is held.
+    void OpenPendingPlayerDialog();
     // Fast-forward of a playing demo; true when ProcessTick is done.
     bool FastForwardDemo();
     // A relative demo name goes below the application data folder.

@@ -17,6 +17,7 @@ void KivaAppBase::ApplyDemoEvents()
     DemoStream::Event event;
     while (playingDemo && !shuttingDown && !IsPlayerDialogOpen() && demo.TakeDueEvent(updateCount, event))
         ApplyDemoEvent(event);
+    OpenPendingPlayerDialog();
 }
 
 void KivaAppBase::ApplyDemoEvent(const DemoStream::Event& e)
@@ -239,16 +240,43 @@ void KivaAppBase::JumpToTime(const std::string& text)
 
 void KivaAppBase::ShowMarkerList()
 {
-    Dialog* dialog = new MarkerListDialog(*this, playerDialogId);
-    AddDialog(dialog);
-    widgetManager->SetFocus(dialog);
+    pendingPlayerDialog = MarkerListKind;
+    OpenPendingPlayerDialog();
 }
 
 void KivaAppBase::ShowJumpToTime()
 {
-    Dialog* dialog = new JumpToTimeDialog(*this, playerDialogId);
+    pendingPlayerDialog = JumpToTimeKind;
+    OpenPendingPlayerDialog();
+}
+
+void KivaAppBase::OpenPendingPlayerDialog()
+{
+    if (pendingPlayerDialog == NoPlayerDialog || widgetManager->heldButtons != 0)
+        return;
+    Dialog* dialog = nullptr;
+    if (pendingPlayerDialog == MarkerListKind)
+        dialog = new MarkerListDialog(*this);
+    else
+        dialog = new JumpToTimeDialog(*this);
+    pendingPlayerDialog = NoPlayerDialog;
+    if (!IsPlayerDialogOpen()) {
+        playerSavedMouseInside = widgetManager->mouseInside;
+        playerSavedMouse = {widgetManager->lastMouseX, widgetManager->lastMouseY};
+    }
     AddDialog(dialog);
     widgetManager->SetFocus(dialog);
+}
+
+void KivaAppBase::ClosePlayerDialog()
+{
+    if (!CloseDialogById(playerDialogId))
+        return;
+    // The live pointer moved the tree's; the replay goes on from its own.
+    if (playerSavedMouseInside)
+        widgetManager->OnMouseMove(playerSavedMouse.x, playerSavedMouse.y);
+    else
+        widgetManager->OnMouseExit();
 }
 
 } // namespace Kiva

@@ -9,8 +9,8 @@
 
 namespace Kiva {
 
-MarkerListDialog::MarkerListDialog(KivaAppBase& application, int32_t id)
-    : Dialog(nullptr, nullptr, id, true, "Marker List", "", "Close", FooterButton), app(application)
+MarkerListDialog::MarkerListDialog(KivaAppBase& application)
+    : Dialog(nullptr, nullptr, KivaAppBase::playerDialogId, true, "Marker List", "", "Close", FooterButton), app(application)
 {
     wantsFocus = true;
     const int64_t interval = application.updateIntervalMs;
@@ -88,7 +88,7 @@ void MarkerListDialog::Choose(int32_t row)
     if (row < 0 || row >= int32_t(rows.size()) || rows[size_t(row)].update <= app.updateCount)
         return;
     app.demoJumpTarget = rows[size_t(row)].update;
-    app.CloseDialog(this);
+    app.ClosePlayerDialog();
 }
 
 void MarkerListDialog::OnMouseDownButton(int32_t localX, int32_t localY, int32_t button, int32_t count)
@@ -127,7 +127,7 @@ void MarkerListDialog::OnKeyDown(int32_t key)
     case KeyUp: Select(selected - 1); break;
     case KeyDown: Select(selected + 1); break;
     case KeyReturn: Choose(selected); break;
-    case KeyEscape: app.CloseDialog(this); break;
+    case KeyEscape: app.ClosePlayerDialog(); break;
     default: Dialog::OnKeyDown(key); break;
     }
 }
@@ -137,7 +137,7 @@ void MarkerListDialog::OnButtonPress(int32_t) {}
 void MarkerListDialog::OnButtonRelease(int32_t id)
 {
     result = id;
-    app.CloseDialog(this);
+    app.ClosePlayerDialog();
 }
 
 } // namespace Kiva

@@ -28,8 +28,9 @@ public:
     int32_t firstRow = 0;  // first row shown
     int32_t doubleClicked = -1; // row chosen by a double click, taken on its release
 
-    // Takes the markers above the current update; application must outlive it.
-    MarkerListDialog(KivaAppBase& application, int32_t id);
+    // Takes the markers above the current update; application must outlive
+    // it. The dialog id is the application's playerDialogId.
+    explicit MarkerListDialog(KivaAppBase& application);
 
     // The row text for a marker timeMs before the end of the recording.
     static std::string FormatRow(const std::string& name, int64_t timeMs);

@@ -558,5 +558,29 @@ TEST_F(PlayerDialogTest, JumpToTimeCancelChangesNothing)
     }
 }
 
+TEST_F(PlayerDialogTest, ReplayedPointerAndHeldButtonsSurviveADialog)
+{
+    StepTo(50);
+    app->widgetManager->OnMouseMove(300, 300); // where the recording's pointer is
+    ASSERT_EQ(app->widgetManager->overWidget, widget.get());
+    app->widgetManager->OnMouseDown(300, 300, 1); // a replayed button held down
+    log.clear();
+    Type('j');
+    EXPECT_EQ(PlayerDialog(), nullptr); // waits: opening now would break the capture
+    app->widgetManager->OnMouseUp(300, 300, 1);
+    RunFor(30);
+    Dialog* jump = PlayerDialog();
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "up 300,300 1"), 1); // the recorded release only
+
+    Click(jump->x + 30, jump->y + 5); // the live pointer moves the tree's
+    EXPECT_NE(app->widgetManager->lastMouseX, 300);
+    Press(KeyEscape);
+    EXPECT_EQ(PlayerDialog(), nullptr);
+    EXPECT_EQ(app->widgetManager->lastMouseX, 300);
+    EXPECT_EQ(app->widgetManager->lastMouseY, 300);
+    EXPECT_EQ(app->widgetManager->overWidget, widget.get());
+}
+
 } // namespace
 } // namespace Kiva
