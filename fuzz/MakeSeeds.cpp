@@ -12,6 +12,8 @@
 #include "engine/imagelib/ImageWriter.h"
 #include "engine/resource/PakArchiveFormat.h"
 #include "game/scene/EffectReader.h"
+#include "game/scene/SceneArchiveFile.h"
+#include "game/scene/SceneTextFile.h"
 #include "tests/engine/imagelib/TestImages.h"
 
 namespace {
@@ -119,6 +121,38 @@ int main(int argc, char** argv)
 
     std::vector<EmitterDefinition> emitters(2); // new records with their defaults
     Save(root / "effect/two.eff", EffectReader::Write(emitters));
+
+    // The scene archive target takes a 32-bit length, the archive, then the text table.
+    SceneArchiveFile scenes;
+    SceneArchiveFile::Scene menu;
+    menu.name.Set("Menu");
+    menu.root.typeId = 1;
+    menu.root.name.Set("Menu");
+    menu.root.properties = {{"_iAlph", "200"}, {"_keyImg", "\xCA\xEB"}};
+    menu.root.children.resize(2);
+    menu.root.children[0].typeId = 4;
+    menu.root.children[0].name.Set("btn");
+    menu.root.children[0].properties = {{"_keyText", "PLAY"}};
+    menu.root.children[1].children.resize(1);
+    scenes.scenes = {menu, menu};
+    scenes.scenes[1].name.Set("Main");
+    scenes.scenes[1].root.typeId = 0;
+    scenes.resources.propertyCount = 3;
+    scenes.resources.entries = {{{"key", "A"}, {"path", "a.png"}, {"preload", "0"}},
+                                {{"key", "B"}, {"row", "2"}, {"column", "3"}}};
+    SceneTextFile texts;
+    texts.entries = {{"PLAY", "\xC8\xE3\xF0\xE0\xF2\xFC"}, {"EMPTY", ""}};
+    Bytes archiveBytes;
+    Bytes textBytes;
+    if (!scenes.Write(archiveBytes) || !texts.Write(textBytes))
+        return 1;
+    uint32_t archiveSize = uint32_t(archiveBytes.size());
+    Bytes sceneInput = {uint8_t(archiveSize), uint8_t(archiveSize >> 8), uint8_t(archiveSize >> 16),
+                        uint8_t(archiveSize >> 24)};
+    sceneInput.insert(sceneInput.end(), archiveBytes.begin(), archiveBytes.end());
+    sceneInput.insert(sceneInput.end(), textBytes.begin(), textBytes.end());
+    Save(root / "scene_archive/small.bin", sceneInput);
+    Save(root / "scene_text/texts.dtt", textBytes);
 
     fs::create_directories(root / "demo_file");
     if (!DemoStream().WriteDemoFile((root / "demo_file/empty.dmo").string(), 1000, "1.0", 40))

@@ -1,0 +1,44 @@
+// Fuzzes the text table reader and the Windows-1251 conversion of its
+// entries: what parses must rewrite unchanged, and every text without the
+// undefined byte must convert to UTF-8 and back unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/platform/TextCodec.h"
+#include "game/scene/SceneTextFile.h"
+
+namespace {
+
+void CheckConversion(Kiva::TextCodec& codec, const std::string& text)
+{
+    std::string utf8 = codec.Cp1251ToUtf8(text);
+    std::string back;
+    bool encodable = text.find('\x98') == std::string::npos;
+    if (codec.Utf8ToCp1251(utf8, back) != encodable || (encodable && back != text))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SceneTextFile file;
+    if (!file.Parse(std::span(data, size)))
+        return 0;
+    std::vector<uint8_t> written;
+    SceneTextFile again;
+    if (!file.Write(written) || !again.Parse(written) || again.entries != file.entries ||
+        again.reserved != file.reserved)
+        std::abort();
+    Kiva::TextCodec codec;
+    for (const auto& [key, text] : file.entries) {
+        CheckConversion(codec, key);
+        CheckConversion(codec, text);
+    }
+    return 0;
+}
