@@ -1,12 +1,24 @@
 #include "game/scene/SceneProperties.h"
 
-#include "game/scene/SceneArchive.h"
 #include "engine/graphics/Graphics.h"
+#include "game/scene/SceneArchive.h"
 
 #include <algorithm>
 #include <climits>
-
 #include <cstdlib>
+
+namespace {
+
+// The value of the last property with that key; null when none.
+const std::string* FindLast(const sObj& object, const std::string& key)
+{
+    for (auto it = object.properties.rbegin(); it != object.properties.rend(); ++it)
+        if (it->first == key)
+            return &it->second;
+    return nullptr;
+}
+
+} // namespace
 
 int32_t SceneProperties::Int(const std::string& value)
 {
@@ -56,10 +68,8 @@ int32_t SceneProperties::Offset(int32_t base, int64_t delta)
 
 std::string SceneProperties::LastValue(const sObj& object, const std::string& key)
 {
-    for (auto it = object.properties.rbegin(); it != object.properties.rend(); ++it)
-        if (it->first == key)
-            return it->second;
-    return {};
+    const std::string* value = FindLast(object, key);
+    return value != nullptr ? *value : std::string();
 }
 
 bool SceneProperties::ReadLook(const sObj::Property& property, sObj& object)
@@ -75,10 +85,8 @@ bool SceneProperties::ReadLook(const sObj::Property& property, sObj& object)
 
 Kiva::Image* SceneProperties::TakeImage(const sObj& object)
 {
-    for (auto it = object.properties.rbegin(); it != object.properties.rend(); ++it)
-        if (it->first == "_keyImg")
-            return GetImageByKey(it->second);
-    return nullptr;
+    const std::string* key = FindLast(object, "_keyImg");
+    return key != nullptr ? GetImageByKey(*key) : nullptr;
 }
 
 void SceneProperties::ReleaseImage(const sObj& object, Kiva::Image*& image)
