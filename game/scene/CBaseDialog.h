@@ -1,7 +1,6 @@
-// Base of every dialog of the game: an engine dialog covering the screen that
-// owns one scene, fades in over a dimmed backdrop, and after a click fades out
-// and delivers the clicked control's name. Needs the widget tree, the scene
-// archive and SceneHost (may be absent); draws no engine buttons or frame.
+// Base of every dialog of the game: a full-screen engine dialog owning one scene
+// that fades in over a dimmed backdrop and, after a click, out with a result.
+// Needs the widget tree, the scene archive and SceneHost; no engine buttons.
 #pragma once
 
 #include "engine/widget/Dialog.h"

@@ -1,7 +1,6 @@
-// What screens, dialogs and the fade widget need from the game application:
-// the 3D transforms, the logical screen size, screen slots and switching, the
-// dialog table and named sounds. Needs only forward declarations; the game
-// application implements it and tests fake it. Owns nothing.
+// What screens, dialogs and the fade need from the game application: 3D
+// transforms, screen size, screen slots and switch, dialog table, named sounds.
+// Needs no module above the widget tree; the game implements it, tests fake it.
 #pragma once
 
 #include <cstdint>

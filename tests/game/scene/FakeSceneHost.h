@@ -1,8 +1,6 @@
-// Test stand-in for the game application behind screens, dialogs and the fade:
-// installs itself as the process-wide host for its lifetime, hands out screens
-// and the fade widget it is given, keeps a dialog table over a widget manager
-// (may be null) and records switches, dialogs and sounds.
-// Needs SceneHost and the widget tree; owns nothing it is given.
+// Test stand-in for the game application: the process-wide host while it lives,
+// hands out given screens and fade, keeps dialogs in a manager (may be null),
+// records switches, dialogs and sounds. Needs SceneHost; owns nothing.
 #pragma once
 
 #include <map>
