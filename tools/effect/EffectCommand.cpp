@@ -25,14 +25,9 @@ bool WriteFile(const std::string& path, const void* data, size_t size)
 
 int EffectCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
-        return 0;
-    }
-    if (args.size() != 4 || args[2] != "-o" || (args[0] != "build" && args[0] != "dump")) {
-        err << kUsage;
-        return 2;
-    }
+    int exitCode = 0;
+    if (!ReadBuildOrDump(args, kUsage, out, err, exitCode))
+        return exitCode;
     const std::string& input = args[1];
     const std::string& output = args[3];
     std::vector<EmitterDefinition> definitions;

@@ -111,14 +111,9 @@ int Dump(const std::string& dataFolder, const std::string& sourceFolder, std::os
 
 int SceneCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
-        return 0;
-    }
-    if (args.size() != 4 || args[2] != "-o" || (args[0] != "build" && args[0] != "dump")) {
-        err << kUsage;
-        return 2;
-    }
+    int exitCode = 0;
+    if (!ReadBuildOrDump(args, kUsage, out, err, exitCode))
+        return exitCode;
     return args[0] == "build" ? Build(args[1], args[3], err) : Dump(args[1], args[3], err);
 }
 

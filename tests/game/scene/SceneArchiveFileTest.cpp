@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "game/scene/SceneArchiveFile.h"
+#include "tests/game/scene/ArchiveRecords.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Property = SceneArchiveNode::Property;
 
-SceneArchiveNode Node(const std::string& name, int32_t typeId, std::vector<Property> properties,
-                      std::vector<SceneArchiveNode> children = {})
-{
-    SceneArchiveNode node;
-    EXPECT_TRUE(node.name.Set(name));
-    node.typeId = typeId;
-    node.properties = std::move(properties);
-    node.children = std::move(children);
-    return node;
-}
 
 // Two scenes (one nested three deep, names with bytes after the NUL), a
 // resource block with header fields set and three entries of two properties.

@@ -12,6 +12,7 @@
 #include "engine/imagelib/ImageLib.h"
 #include "game/scene/SceneArchive.h"
 #include "game/scene/SceneArchiveFile.h"
+#include "tests/game/scene/ArchiveRecords.h"
 #include "game/scene/SceneTextFile.h"
 #include "tests/engine/app/AppTestFixture.h"
 
@@ -21,24 +22,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using Property = SceneArchiveNode::Property;
 
-SceneArchiveNode Node(const std::string& name, int32_t typeId, std::vector<Property> properties,
-                      std::vector<SceneArchiveNode> children = {})
-{
-    SceneArchiveNode node;
-    EXPECT_TRUE(node.name.Set(name));
-    node.typeId = typeId;
-    node.properties = std::move(properties);
-    node.children = std::move(children);
-    return node;
-}
 
-SceneArchiveFile::Scene Scene(const std::string& name, SceneArchiveNode root)
-{
-    SceneArchiveFile::Scene scene;
-    EXPECT_TRUE(scene.name.Set(name));
-    scene.root = std::move(root);
-    return scene;
-}
 
 // Resource entries all take five records; "-" fills the places of the keys
 // an entry leaves out (an ignored key).

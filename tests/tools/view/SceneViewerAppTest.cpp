@@ -12,6 +12,7 @@
 #include "game/scene/SceneArchive.h"
 #include "game/scene/SceneArchiveFile.h"
 #include "game/scene/SceneTextFile.h"
+#include "tests/game/scene/ArchiveRecords.h"
 #include "tests/engine/app/AppTestFixture.h"
 #include "tools/view/SceneViewerApp.h"
 #include "tools/view/ViewerScreen.h"
@@ -19,27 +20,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Property = SceneArchiveNode::Property;
 
-SceneArchiveNode Node(const std::string& name, int32_t typeId, float x, float y, float w, float h,
-                      std::vector<Property> properties = {}, std::vector<SceneArchiveNode> children = {})
+// A node over the rectangle (x, y, w, h).
+SceneArchiveNode Box(const std::string& name, int32_t typeId, float x, float y, float w, float h,
+                     std::vector<SceneArchiveNode> children = {})
 {
-    SceneArchiveNode node;
-    EXPECT_TRUE(node.name.Set(name));
-    node.typeId = typeId;
+    SceneArchiveNode node = Node(name, typeId, {}, std::move(children));
     node.quad = {x, y, x + w, y, x + w, y + h, x, y + h};
-    node.properties = std::move(properties);
-    node.children = std::move(children);
     return node;
 }
 
-SceneArchiveFile::Scene Scene(const std::string& name, SceneArchiveNode root)
-{
-    SceneArchiveFile::Scene scene;
-    EXPECT_TRUE(scene.name.Set(name));
-    scene.root = std::move(root);
-    return scene;
-}
 
 void Save(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
@@ -90,10 +80,10 @@ protected:
         fs::create_directories(instanceFolder / "game");
         fs::current_path(instanceFolder / "game");
         archive.scenes = {
-            Scene("Main", Node("Main", 0, 0, 0, 0, 0, {{"_iXRes", "320"}, {"_iYRes", "200"}})),
-            Scene("Menu", Node("Menu", 1, 0, 0, 320, 200, {},
-                               {Node("btnPlay", 4, 10, 10, 100, 30), Node("chkSound", 11, 10, 60, 30, 30)})),
-            Scene("Options", Node("Options", 1, 0, 0, 320, 200)),
+            Scene("Main", Node("Main", 0, {{"_iXRes", "320"}, {"_iYRes", "200"}})),
+            Scene("Menu", Box("Menu", 1, 0, 0, 320, 200,
+                              {Box("btnPlay", 4, 10, 10, 100, 30), Box("chkSound", 11, 10, 60, 30, 30)})),
+            Scene("Options", Box("Options", 1, 0, 0, 320, 200)),
         };
         archive.resources.propertyCount = 0;
         WriteArchive();
@@ -192,7 +182,7 @@ TEST_F(SceneViewerAppTest, ReloadsWhenTheArchiveChangesAndLivesThroughADamagedSa
     Start("Options");
     Lines();
     // The scene gains a button; the file's time moves on.
-    archive.scenes[2].root.children.push_back(Node("btnBack", 4, 200, 150, 100, 30));
+    archive.scenes[2].root.children.push_back(Box("btnBack", 4, 200, 150, 100, 30));
     WriteArchive();
     uint64_t time = 0;
     ASSERT_TRUE(Kiva::FileTimes::GetWriteTime("data/data.dtm", time));
