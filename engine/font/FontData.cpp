@@ -489,7 +489,7 @@ bool FontData::CmdLayerSetOffset(const Params& p)
     return ToLayer(*p[0], layer) && ToList(*p[1], list) && ToPoint(*list, layer->offset);
 }
 
-bool FontData::CmdLayerSetCharWidths(const Params& p)
+bool FontData::SetCharNumbers(const Params& p, int32_t CharData::*field)
 {
     FontLayer* layer = nullptr;
     std::vector<std::string> chars;
@@ -497,14 +497,16 @@ bool FontData::CmdLayerSetCharWidths(const Params& p)
     if (!LayerCharsAndList(p, layer, chars, list))
         return false;
     for (size_t i = 0; i < chars.size(); ++i) {
-        int32_t width = 0;
-        if (!ToInt(*list->elements[i], width))
+        int32_t value = 0;
+        if (!ToInt(*list->elements[i], value))
             return false;
         if (chars[i].size() == 1)
-            layer->charData[uint8_t(chars[i][0])].width = width;
+            layer->charData[uint8_t(chars[i][0])].*field = value;
     }
     return CheckChars(chars);
 }
+
+bool FontData::CmdLayerSetCharWidths(const Params& p) { return SetCharNumbers(p, &CharData::width); }
 
 bool FontData::CmdLayerSetImageMap(const Params& p)
 {
@@ -573,22 +575,7 @@ bool FontData::CmdLayerSetKerningPairs(const Params& p)
     return pairsOk || Error(BadType);
 }
 
-bool FontData::CmdLayerSetCharOrders(const Params& p)
-{
-    FontLayer* layer = nullptr;
-    std::vector<std::string> chars;
-    std::unique_ptr<ListDataElement> list;
-    if (!LayerCharsAndList(p, layer, chars, list))
-        return false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        int32_t order = 0;
-        if (!ToInt(*list->elements[i], order))
-            return false;
-        if (chars[i].size() == 1)
-            layer->charData[uint8_t(chars[i][0])].order = order;
-    }
-    return CheckChars(chars);
-}
+bool FontData::CmdLayerSetCharOrders(const Params& p) { return SetCharNumbers(p, &CharData::order); }
 
 bool FontData::LoadLegacy(std::shared_ptr<MemoryImage> image, const std::string& widthsFile)
 {

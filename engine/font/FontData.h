@@ -76,6 +76,9 @@ private:
     bool ToPoint(const DataElement& e, Point& out);
     bool ToRect(const DataElement& e, Rect& out);
     // Reads a layer, a chars list and a resolved list of the same size.
+    // One number per listed character into the field of its CharData (the
+    // widths and drawing orders commands).
+    bool SetCharNumbers(const Params& p, int32_t CharData::*field);
     bool LayerCharsAndList(const Params& p, FontLayer*& layer, std::vector<std::string>& chars,
                            std::unique_ptr<ListDataElement>& list);
     // Chars that are not exactly one character fail the command once the
