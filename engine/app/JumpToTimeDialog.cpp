@@ -40,15 +40,8 @@ void JumpToTimeDialog::Draw(Graphics& graphics)
 {
     Dialog::Draw(graphics);
     const Rect box = BoxRect();
-    graphics.SetColor(Color(0, 0, 0, 160));
-    graphics.FillRect(box.x, box.y, box.width, box.height);
-    graphics.SetColor(GetColor(6));
-    graphics.DrawRect(box.x, box.y, box.width - 1, box.height - 1);
-
     Font* font = LinesFont();
-    graphics.SetFont(font);
-    Graphics boxGraphics(graphics);
-    boxGraphics.ClipRect(box.x + 1, box.y + 1, box.width - 2, box.height - 2);
+    Graphics boxGraphics = DrawWell(graphics, box);
     boxGraphics.SetWriteColoredString(false); // the text is shown as typed
     const int32_t textX = box.x + 4;
     const int32_t textWidth = font->StringWidth(text);

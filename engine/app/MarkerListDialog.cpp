@@ -53,15 +53,8 @@ void MarkerListDialog::Draw(Graphics& graphics)
 {
     Dialog::Draw(graphics);
     const Rect list = ListRect();
-    graphics.SetColor(Color(0, 0, 0, 160));
-    graphics.FillRect(list.x, list.y, list.width, list.height);
-    graphics.SetColor(GetColor(6));
-    graphics.DrawRect(list.x, list.y, list.width - 1, list.height - 1);
-
     Font* font = LinesFont();
-    graphics.SetFont(font);
-    Graphics rowsGraphics(graphics);
-    rowsGraphics.ClipRect(list.x + 1, list.y + 1, list.width - 2, list.height - 2);
+    Graphics rowsGraphics = DrawWell(graphics, list);
     const int32_t rowHeight = RowHeight();
     for (int32_t i = firstRow; i < int32_t(rows.size()) && i < firstRow + VisibleRows(); ++i) {
         const int32_t rowY = list.y + 2 + (i - firstRow) * rowHeight;

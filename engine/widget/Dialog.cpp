@@ -131,6 +131,18 @@ Font* Dialog::HeaderFont()
     return headerFont.get();
 }
 
+Graphics Dialog::DrawWell(Graphics& graphics, const Rect& box)
+{
+    graphics.SetColor(Color(0, 0, 0, 160));
+    graphics.FillRect(box.x, box.y, box.width, box.height);
+    graphics.SetColor(GetColor(6));
+    graphics.DrawRect(box.x, box.y, box.width - 1, box.height - 1);
+    graphics.SetFont(LinesFont());
+    Graphics inside(graphics);
+    inside.ClipRect(box.x + 1, box.y + 1, box.width - 2, box.height - 2);
+    return inside;
+}
+
 Font* Dialog::LinesFont()
 {
     if (linesFont == nullptr)

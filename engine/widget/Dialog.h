@@ -111,6 +111,10 @@ public:
 protected:
     Font* HeaderFont();
     Font* LinesFont();
+    // A darkened, framed well for content (a list, an edit field) drawn at
+    // box; graphics' font becomes the lines' font. Returns a context clipped
+    // to the well's inside.
+    Graphics DrawWell(Graphics& graphics, const Rect& box);
     // The listener in force: dialogListener or the application's.
     DialogListener* Listener() const;
     // Width of the lines' text column.
