@@ -301,10 +301,12 @@ void TriangleRasterizer::DrawPolygon(const Target& target, const Rect& clipRect,
     // Small polygons land anywhere on the target, so their rows are rarely
     // cached: ask for every line of the bounding box at once so the misses
     // overlap instead of stalling row after row.
-    const int32_t boxLeft = std::max<int32_t>(int32_t(std::floor(left)), clip.x);
-    const int32_t boxRight = std::min<int32_t>(int32_t(std::ceil(right)), clip.x + clip.width);
-    const int32_t boxTop = std::max<int32_t>(int32_t(std::floor(top)), clip.y);
-    const int32_t boxBottom = std::min<int32_t>(int32_t(std::ceil(bottom)), clip.y + clip.height);
+    // The bounds come from the unclipped vertices: limit them to the clip
+    // rectangle before converting (clip first, so NaN gives the clip edge).
+    const int32_t boxLeft = int32_t(std::floor(std::max(double(clip.x), left)));
+    const int32_t boxRight = int32_t(std::ceil(std::min(double(clip.x + clip.width), right)));
+    const int32_t boxTop = int32_t(std::floor(std::max(double(clip.y), top)));
+    const int32_t boxBottom = int32_t(std::ceil(std::min(double(clip.y + clip.height), bottom)));
     constexpr int32_t smallBox = 64;
     if (boxBottom - boxTop <= smallBox && boxRight - boxLeft <= smallBox && boxRight > boxLeft)
         for (int32_t y = boxTop; y < boxBottom; ++y) {
