@@ -318,7 +318,7 @@ public:
     virtual void OnBeforeInitialize() {}
     virtual void RunMainLoop();
     // Also the WidgetHost's loop step used by modal dialog waits.
-    virtual bool StepLoop(bool& updated);
+    bool StepLoop(bool& updated) override;
     virtual bool RunUntilUpdate();
     virtual bool CanRestoreWindow() { return !disabled; }
     // Reads commandLineText: the text after the program name.

@@ -34,7 +34,6 @@ struct ShapeField {
     size_t offset;
 };
 constexpr ShapeField kShapes[] = {{"positionShape", 176}, {"velocityShape", 220}};
-constexpr size_t kTextureOffset = 272;
 constexpr size_t kTextureSize = 128;
 
 uint8_t* Bytes(EmitterDefinition& d)
