@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/TextCodec.h"
+#include "engine/graphics/TextCodec.h"
 #include "game/scene/SceneTextFile.h"
 
 namespace {
 
-void CheckConversion(Kiva::TextCodec& codec, const std::string& text)
+void CheckConversion(const std::string& text)
 {
-    std::string utf8 = codec.Cp1251ToUtf8(text);
+    std::string utf8 = Kiva::TextCodec::Cp1251ToUtf8(text);
     std::string back;
     bool encodable = text.find('\x98') == std::string::npos;
-    if (codec.Utf8ToCp1251(utf8, back) != encodable || (encodable && back != text))
+    if (Kiva::TextCodec::Utf8ToCp1251(utf8, back) != encodable || (encodable && back != text))
         std::abort();
 }
 
@@ -35,10 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.Write(written) || !again.Parse(written) || again.entries != file.entries ||
         again.reserved != file.reserved)
         std::abort();
-    Kiva::TextCodec codec;
     for (const auto& [key, text] : file.entries) {
-        CheckConversion(codec, key);
-        CheckConversion(codec, text);
+        CheckConversion(key);
+        CheckConversion(text);
     }
     return 0;
 }
