@@ -1,7 +1,6 @@
-// Abstract font through which the drawing context measures and draws text
-// (UTF-8; single characters as code points). Needs Graphics only by pointer;
-// implementations (bitmap and system fonts) live elsewhere and must not
-// depend on a particular destination image.
+// Abstract font through which the drawing context measures and draws UTF-8
+// text (single characters as code points). Needs Graphics only by pointer;
+// implementations live elsewhere and must not depend on a destination image.
 #pragma once
 
 #include <cstdint>

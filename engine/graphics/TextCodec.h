@@ -1,7 +1,6 @@
-// The engine's one text codec: stepping through UTF-8 text (the encoding of
-// every std::string in the engine) and converting to and from Windows-1251,
-// the game's code page. Pure functions over the standard library; must not
-// touch files, fonts or the platform.
+// The engine's one text codec: steps through UTF-8 (every std::string of the
+// engine) and converts to and from Windows-1251, the game's code page.
+// Pure functions over the standard library; touches no files, fonts or platform.
 #pragma once
 
 #include <cstddef>

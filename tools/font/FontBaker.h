@@ -1,6 +1,6 @@
 // Bakes a scalable font face into a bitmap font: one glyph picture per size
-// (PNG, white glyphs with coverage as alpha) plus a descriptor in the font
-// descriptor language (UTF-8, glyphs at Windows-1251 slots), with kerning pairs and optional outline or shadow
+// (PNG, white glyphs with coverage as alpha) plus a UTF-8 descriptor with the
+// glyphs at Windows-1251 slots, kerning pairs and optional outline or shadow
 // layers. Needs the font face renderer and the PNG writer; writes only the
 // files under the output base it is given.
 #pragma once
