@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/graphics/TextCodec.h"
 #include "engine/imagelib/ImageLib.h"
 #include "engine/resource/PakAccess.h"
 
@@ -303,9 +304,32 @@ bool FontData::LayerCharsAndList(const Params& p, FontLayer*& layer, std::vector
 
 bool FontData::CheckChars(const std::vector<std::string>& chars)
 {
+    uint8_t slot = 0;
     for (const std::string& c : chars)
-        if (c.size() != 1)
+        if (!CharSlots(c, 1, &slot))
             return Error(BadType);
+    return true;
+}
+
+bool FontData::CharSlots(const std::string& item, size_t count, uint8_t* slots)
+{
+    size_t found = 0;
+    bool allHaveSlots = true;
+    for (size_t at = 0; at < item.size() && found <= count;) {
+        const TextCodec::Decoded d = TextCodec::Decode(item, at);
+        const uint8_t slot = d.wellFormed ? TextCodec::ToCp1251(d.codePoint) : uint8_t(item[at]);
+        allHaveSlots = allHaveSlots && (slot != 0 || d.codePoint == 0);
+        if (found < count)
+            slots[found] = slot;
+        ++found;
+        at += d.length;
+    }
+    if (found == count && allHaveSlots)
+        return true;
+    if (item.size() != count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        slots[i] = uint8_t(item[i]);
     return true;
 }
 
@@ -368,9 +392,12 @@ bool FontData::CmdSetCharMap(const Params& p)
         return false;
     if (from.size() != to.size())
         return Error("List Size Mismatch");
-    for (size_t i = 0; i < from.size(); ++i)
-        if (from[i].size() == 1 && to[i].size() == 1)
-            charMap[uint8_t(from[i][0])] = uint8_t(to[i][0]);
+    for (size_t i = 0; i < from.size(); ++i) {
+        uint8_t fromSlot = 0;
+        uint8_t toSlot = 0;
+        if (CharSlots(from[i], 1, &fromSlot) && CharSlots(to[i], 1, &toSlot))
+            charMap[fromSlot] = toSlot;
+    }
     return CheckChars(from) && CheckChars(to);
 }
 
@@ -500,8 +527,9 @@ bool FontData::SetCharNumbers(const Params& p, int32_t CharData::*field)
         int32_t value = 0;
         if (!ToInt(*list->elements[i], value))
             return false;
-        if (chars[i].size() == 1)
-            layer->charData[uint8_t(chars[i][0])].*field = value;
+        uint8_t slot = 0;
+        if (CharSlots(chars[i], 1, &slot))
+            layer->charData[slot].*field = value;
     }
     return CheckChars(chars);
 }
@@ -527,8 +555,8 @@ bool FontData::CmdLayerSetImageMap(const Params& p)
         } else if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || int64_t(r.x) + r.width > imageWidth ||
                    int64_t(r.y) + r.height > imageHeight) {
             ok = Error("Image rectangle out of bounds");
-        } else if (chars[i].size() == 1) {
-            layer->charData[uint8_t(chars[i][0])].imageRect = r;
+        } else if (uint8_t slot = 0; CharSlots(chars[i], 1, &slot)) {
+            layer->charData[slot].imageRect = r;
         }
     }
     int64_t tallest = 0;
@@ -549,8 +577,9 @@ bool FontData::CmdLayerSetCharOffsets(const Params& p)
         Point offset;
         if (!ToPoint(*list->elements[i], offset))
             return false;
-        if (chars[i].size() == 1)
-            layer->charData[uint8_t(chars[i][0])].offset = offset;
+        uint8_t slot = 0;
+        if (CharSlots(chars[i], 1, &slot))
+            layer->charData[slot].offset = offset;
     }
     return CheckChars(chars);
 }
@@ -567,8 +596,9 @@ bool FontData::CmdLayerSetKerningPairs(const Params& p)
         int32_t value = 0;
         if (!ToInt(*list->elements[i], value))
             return false;
-        if (pairs[i].size() == 2)
-            layer->charData[uint8_t(pairs[i][0])].kerningOffsets[uint8_t(pairs[i][1])] = int8_t(uint8_t(value));
+        uint8_t pair[2] = {};
+        if (CharSlots(pairs[i], 2, pair))
+            layer->charData[pair[0]].kerningOffsets[pair[1]] = int8_t(uint8_t(value));
         else
             pairsOk = false;
     }
@@ -615,7 +645,10 @@ bool FontData::LoadLegacy(std::shared_ptr<MemoryImage> image, const std::string&
         int32_t width = 0;
         if (!readNumber(width) || width < 0)
             return false;
-        CharData& glyph = layer->charData[uint8_t(character[0])];
+        uint8_t slot = 0;
+        if (!CharSlots(character, 1, &slot))
+            slot = uint8_t(character[0]);
+        CharData& glyph = layer->charData[slot];
         glyph.imageRect = {x, 0, width, image->height};
         glyph.width = width;
         x = int32_t(std::min<int64_t>(int64_t(x) + width, INT32_MAX));

@@ -25,7 +25,9 @@ public:
     bool initialized = false;
     FontErrorDisplay errorDisplay;
     int32_t defaultPointSize = 0;
-    std::array<uint8_t, 256> charMap{}; // entry i = i initially
+    // Glyph slots are Windows-1251 bytes; text reaches them through this
+    // map (entry i = i initially).
+    std::array<uint8_t, 256> charMap{};
     std::vector<std::unique_ptr<FontLayer>> layers; // in creation order
     std::map<std::string, FontLayer*> layersByName; // keys upper case
     std::string sourceFile;
@@ -45,8 +47,9 @@ public:
     bool LoadText(FontErrorDisplay display, const std::string& fileName, const std::string& text);
     // The legacy form: one unnamed layer over image (may not be null), its
     // glyphs laid left to right at full image height with the widths read from
-    // widthsFile (space width, ascent, then character and width pairs).
-    // False when the file cannot be read or a value is not a number.
+    // widthsFile (space width, ascent, then character and width pairs; a
+    // character in UTF-8 or as one Windows-1251 byte). False when the file
+    // cannot be read or a value is not a number.
     bool LoadLegacy(std::shared_ptr<MemoryImage> image, const std::string& widthsFile);
     // The layer of that name in any letter case, or null.
     FontLayer* GetLayer(const std::string& name);
@@ -84,6 +87,13 @@ private:
     // Chars that are not exactly one character fail the command once the
     // others are applied.
     bool CheckChars(const std::vector<std::string>& chars);
+    // The glyph slots (Windows-1251 bytes) of the `count` characters of a
+    // chars or pairs item written in UTF-8; a byte that is not UTF-8 stands
+    // for itself, so descriptors written in Windows-1251 still load, and an
+    // item of exactly `count` bytes that is no such UTF-8 text is read as
+    // bytes too. False when the item holds another number of characters or
+    // one that Windows-1251 lacks.
+    static bool CharSlots(const std::string& item, size_t count, uint8_t* slots);
 
     bool CmdDefine(const Params& p);
     bool CmdCreateHorzSpanRectList(const Params& p);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextCodec.h"
 
 namespace Kiva {
 
@@ -196,11 +197,19 @@ void ImageFont::Prepare()
         GenerateActiveFontLayers();
 }
 
-int32_t ImageFont::CharWidthKern(char c, char previousChar)
+std::vector<uint8_t> ImageFont::GlyphSlots(const std::string& text) const
+{
+    std::vector<uint8_t> slots;
+    slots.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+        if (uint8_t byte = TextCodec::ToCp1251(TextCodec::NextChar(text, at)); byte != 0)
+            slots.push_back(fontData->charMap[byte]);
+    return slots;
+}
+
+int32_t ImageFont::SlotWidthKern(uint8_t ch, uint8_t prev)
 {
     Prepare();
-    uint8_t ch = fontData->charMap[uint8_t(c)];
-    uint8_t prev = previousChar == 0 ? 0 : fontData->charMap[uint8_t(previousChar)];
     int64_t widest = 0;
     bool any = false;
     for (const ActiveFontLayer& active : activeLayers) {
@@ -215,7 +224,16 @@ int32_t ImageFont::CharWidthKern(char c, char previousChar)
     return Clamp32(widest);
 }
 
-int32_t ImageFont::CharWidth(char c)
+int32_t ImageFont::CharWidthKern(char32_t c, char32_t previousChar)
+{
+    const uint8_t byte = TextCodec::ToCp1251(c);
+    if (byte == 0)
+        return 0;
+    const uint8_t previousByte = TextCodec::ToCp1251(previousChar);
+    return SlotWidthKern(fontData->charMap[byte], previousByte == 0 ? 0 : fontData->charMap[previousByte]);
+}
+
+int32_t ImageFont::CharWidth(char32_t c)
 {
     return CharWidthKern(c, 0);
 }
@@ -223,10 +241,10 @@ int32_t ImageFont::CharWidth(char c)
 int32_t ImageFont::StringWidth(const std::string& text)
 {
     int64_t width = 0;
-    char previous = 0;
-    for (char c : text) {
-        width += CharWidthKern(c, previous);
-        previous = c;
+    uint8_t previous = 0;
+    for (uint8_t slot : GlyphSlots(text)) {
+        width += SlotWidthKern(slot, previous);
+        previous = slot;
     }
     return Clamp32(width);
 }
@@ -256,10 +274,11 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::strin
         bucket.clear();
     size_t pooled = 0;
     int64_t pen = x;
-    for (size_t i = 0; i < text.size() && pooled < GlyphPoolSize; ++i) {
-        uint8_t c = fontData->charMap[uint8_t(text[i])];
-        bool hasNext = i + 1 < text.size();
-        uint8_t next = hasNext ? fontData->charMap[uint8_t(text[i + 1])] : 0;
+    const std::vector<uint8_t> slots = GlyphSlots(text);
+    for (size_t i = 0; i < slots.size() && pooled < GlyphPoolSize; ++i) {
+        uint8_t c = slots[i];
+        bool hasNext = i + 1 < slots.size();
+        uint8_t next = hasNext ? slots[i + 1] : 0;
         int64_t lineEnd = pen;
         bool anyLayer = false;
         for (const ActiveFontLayer& active : activeLayers) {

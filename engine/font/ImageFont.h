@@ -38,8 +38,10 @@ public:
     ~ImageFont() override = default;
 
     int32_t StringWidth(const std::string& text) override;
-    int32_t CharWidth(char c) override;
-    int32_t CharWidthKern(char c, char previousChar) override;
+    // A character draws the glyph of its Windows-1251 byte; one without a
+    // byte draws nothing and measures 0.
+    int32_t CharWidth(char32_t c) override;
+    int32_t CharWidthKern(char32_t c, char32_t previousChar) override;
     void DrawString(Graphics* g, int32_t x, int32_t y, const std::string& text, const Color& color,
                     const Rect& clipRect) override;
     Font* Duplicate() override;
@@ -68,6 +70,11 @@ private:
     double LayerRatio(const FontLayer& layer) const;
     bool IsLayerUsed(const FontLayer& layer) const;
     bool MakeScaledLayer(ActiveFontLayer& active, double ratio);
+    // The glyph slots of the text's characters through the character map;
+    // characters without a Windows-1251 byte are left out.
+    std::vector<uint8_t> GlyphSlots(const std::string& text) const;
+    // Advance of slot c plus its kerning after slot previous (0 = none).
+    int32_t SlotWidthKern(uint8_t c, uint8_t previous);
 };
 
 } // namespace Kiva

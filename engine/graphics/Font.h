@@ -1,6 +1,6 @@
-// Abstract font through which the drawing context measures and draws text.
-// Needs Graphics only by pointer; implementations (bitmap and system fonts)
-// live elsewhere and must not depend on a particular destination image.
+// Abstract font through which the drawing context measures and draws UTF-8
+// text (single characters as code points). Needs Graphics only by pointer;
+// implementations live elsewhere and must not depend on a destination image.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Rect.h"
+#include "engine/graphics/TextCodec.h"
 
 namespace Kiva {
 
@@ -31,12 +32,14 @@ public:
     virtual int32_t GetHeight() { return height; }
     virtual int32_t GetLineSpacingOffset() { return lineSpacingOffset; }
     virtual int32_t GetLineSpacing() { return height + lineSpacingOffset; }
-    // Width in pixels of the text.
+    // Width in pixels of the UTF-8 text.
     virtual int32_t StringWidth(const std::string&) { return 0; }
-    virtual int32_t CharWidth(char c) { return StringWidth(std::string(1, c)); }
+    // Width of one character, given by its code point.
+    virtual int32_t CharWidth(char32_t c) { return StringWidth(TextCodec::EncodeUtf8(c)); }
     // Width of c following previousChar (0 = none).
-    virtual int32_t CharWidthKern(char c, char /*previousChar*/) { return CharWidth(c); }
-    // Draws with the baseline at y; x and y are not yet translated by g.
+    virtual int32_t CharWidthKern(char32_t c, char32_t /*previousChar*/) { return CharWidth(c); }
+    // Draws the UTF-8 text with the baseline at y; x and y are not yet
+    // translated by g.
     virtual void DrawString(Graphics* /*g*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
                             const Color& /*color*/, const Rect& /*clipRect*/)
     {

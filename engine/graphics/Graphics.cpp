@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/graphics/Span.h"
+#include "engine/graphics/TextCodec.h"
 
 namespace Kiva {
 
@@ -453,6 +454,34 @@ void Graphics::DrawImageCelTransform(Image* image, float x, float y, int32_t col
 
 // ---------------------------------------------------------------- text
 
+namespace {
+
+// Byte offset just past `count` characters from `at`; npos when the text
+// ends before them.
+size_t SkipChars(std::string_view text, size_t at, int32_t count)
+{
+    for (; count > 0; --count) {
+        if (at >= text.size())
+            return std::string_view::npos;
+        at += TextCodec::Decode(text, at).length;
+    }
+    return at;
+}
+
+// The six characters of a colour code starting at `at`, each as itself when
+// ASCII and as '?' (no hex digit) otherwise.
+std::string ColourCodeDigits(std::string_view text, size_t at)
+{
+    std::string digits;
+    for (int i = 0; i < 6; ++i) {
+        const char32_t c = TextCodec::NextChar(text, at);
+        digits += c < 0x80 ? char(c) : '?';
+    }
+    return digits;
+}
+
+} // namespace
+
 void Graphics::DrawString(const std::string& text, int32_t x, int32_t y)
 {
     if (font != nullptr && !text.empty())
@@ -473,6 +502,8 @@ int32_t Graphics::WriteString(const std::string& text, int32_t x, int32_t y, int
     int32_t size = int32_t(text.size());
     int32_t start = std::clamp(offset, 0, size);
     int32_t end = (length < 0 || int64_t(start) + length > size) ? size : start + length;
+    // Characters are decoded within the range only, so none reaches past it.
+    const std::string_view range = std::string_view(text).substr(0, size_t(end));
     std::string segment;
     int32_t done = 0;
     for (int32_t i = start; i < end;) {
@@ -487,9 +518,11 @@ int32_t Graphics::WriteString(const std::string& text, int32_t x, int32_t y, int
             i += 2;
             continue;
         }
-        if (end - i < 8)
+        // "^", six characters and one more that is never drawn.
+        const size_t codeEnd = SkipChars(range, size_t(i), 8);
+        if (codeEnd == std::string_view::npos)
             break;
-        std::string code = text.substr(size_t(i) + 1, 6);
+        const std::string code = ColourCodeDigits(range, size_t(i) + 1);
         if (draw) {
             DrawString(segment, Saturate(int64_t(x) + done), y);
             if (code == "oldclr") {
@@ -502,7 +535,7 @@ int32_t Graphics::WriteString(const std::string& text, int32_t x, int32_t y, int
         }
         done += font->StringWidth(segment);
         segment.clear();
-        i += 8;
+        i = int32_t(codeEnd);
     }
     if (draw)
         DrawString(segment, Saturate(int64_t(x) + done), y);
@@ -519,19 +552,19 @@ int32_t Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, in
     uint32_t packed = color.ToInt();
     int32_t oldColor = int32_t(color.alpha == 255 ? (packed & 0xFFFFFF) : packed);
     int32_t length = int32_t(text.size());
-    if (maxChars < 0)
-        maxChars = length;
+    // Drawing stops where character maxChars starts.
+    const int32_t drawEnd = maxChars < 0 ? length : int32_t(TextCodec::ByteOffset(text, size_t(maxChars)));
     int32_t lineY = font->GetAscent() - font->GetAscentPadding();
     if (lineSpacing == -1)
         lineSpacing = font->GetLineSpacing();
     int32_t indent = lastWidthInOut != nullptr ? *lastWidthInOut : 0;
     int32_t lineWidth = indent;
     int32_t lineStart = 0, lastSpace = -1, widest = 0;
-    char previous = 0, c = 0;
-    // Draws characters [start, start + count) cut at maxChars; -1 when none.
+    char32_t previous = 0, c = 0;
+    // Draws bytes [start, start + count) cut at drawEnd; -1 when none.
     auto drawLine = [&](int32_t start, int32_t count) {
-        if (start + count > maxChars) {
-            count = maxChars - start;
+        if (start + count > drawEnd) {
+            count = drawEnd - start;
             if (count <= 0)
                 return -1;
         }
@@ -540,12 +573,16 @@ int32_t Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, in
     };
     int32_t p = 0;
     while (p < length) {
-        c = text[size_t(p)];
+        size_t nextChar = size_t(p);
+        c = TextCodec::NextChar(text, nextChar);
         if (c == '^' && writeColoredString) {
-            if (p + 1 < length && text[size_t(p) + 1] == '^') {
+            if (nextChar < size_t(length) && text[nextChar] == '^') {
                 ++p;
+                ++nextChar;
             } else {
-                p += 8;
+                // The colour code and the character after it.
+                const size_t codeEnd = SkipChars(text, size_t(p), 8);
+                p = codeEnd == std::string_view::npos ? length : int32_t(codeEnd);
                 continue;
             }
         }
@@ -554,12 +591,12 @@ int32_t Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, in
         } else if (c == '\n') {
             lastSpace = p;
             lineWidth = rect.width + 1;
-            ++p;
+            p = int32_t(nextChar);
         }
         lineWidth += font->CharWidthKern(c, previous);
         previous = c;
         if (lineWidth <= rect.width) {
-            ++p;
+            p = int32_t(nextChar);
             continue;
         }
         int32_t lineResult;
@@ -575,7 +612,7 @@ int32_t Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, in
                     ++p;
         } else {
             if (p <= lineStart)
-                ++p;
+                p = int32_t(nextChar);
             lineResult = drawLine(lineStart, p - lineStart);
             if (lineResult < 0)
                 break;

@@ -108,11 +108,17 @@ public:
     void DrawImageCelTransform(Image* image, float x, float y, int32_t column, int32_t row, Transform& transform);
 
     void DrawString(const std::string& text, int32_t x, int32_t y);
-    // One line with "^RRGGBB?" colour codes; returns its width in pixels.
+    // One line of UTF-8 text with "^RRGGBB?" colour codes (the code and the
+    // character after it are characters, not bytes); offset and length are
+    // byte positions and should fall on character boundaries. Returns the
+    // line's width in pixels.
     int32_t WriteString(const std::string& text, int32_t x, int32_t y, int32_t width = -1,
                         int32_t justification = -1, bool draw = true, int32_t offset = 0, int32_t length = -1,
                         int32_t oldColor = -1);
-    // Word-wrapped block; returns its height. The pointers may be null.
+    // Word-wrapped block of UTF-8 text; returns its height. Lines break
+    // between characters, never inside one; maxChars counts characters
+    // (colour codes included), not bytes, and -1 draws all. The pointers may
+    // be null.
     int32_t WriteWordWrapped(const Rect& rect, const std::string& text, int32_t lineSpacing = -1,
                              int32_t justification = -1, int32_t* maxWidthOut = nullptr, int32_t maxChars = -1,
                              int32_t* lastWidthInOut = nullptr);

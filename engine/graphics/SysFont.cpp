@@ -5,6 +5,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/TextCodec.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontMatcher.h"
 
@@ -52,15 +53,25 @@ Font* SysFont::Duplicate()
     return new SysFont(*this);
 }
 
+std::u32string SysFont::CodePoints(const std::string& text)
+{
+    std::u32string codePoints;
+    codePoints.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+        codePoints += TextCodec::NextChar(text, at);
+    return codePoints;
+}
+
 int32_t SysFont::StringWidth(const std::string& text)
 {
+    const std::u32string codePoints = CodePoints(text);
     int64_t width = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < codePoints.size(); ++i) {
         GlyphBitmap glyph;
-        if (fontFace->RenderGlyph(uint8_t(text[i]), glyph))
+        if (fontFace->RenderGlyph(codePoints[i], glyph))
             width += glyph.advance;
         if (i > 0)
-            width += fontFace->Kerning(uint8_t(text[i - 1]), uint8_t(text[i]));
+            width += fontFace->Kerning(codePoints[i - 1], codePoints[i]);
     }
     return int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
 }
@@ -78,13 +89,14 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::string& t
     // Coverage of the text and of its shadow, baseline at row ascent.
     std::vector<uint8_t> ink(size_t(w) * size_t(h), 0);
     std::vector<uint8_t> shade(ink.size(), 0);
+    const std::u32string codePoints = CodePoints(text);
     auto stamp = [&](std::vector<uint8_t>& into, int32_t dx, int32_t dy) {
         int32_t pen = dx;
-        for (size_t i = 0; i < text.size(); ++i) {
+        for (size_t i = 0; i < codePoints.size(); ++i) {
             if (i > 0)
-                pen += fontFace->Kerning(uint8_t(text[i - 1]), uint8_t(text[i]));
+                pen += fontFace->Kerning(codePoints[i - 1], codePoints[i]);
             GlyphBitmap glyph;
-            if (!fontFace->RenderGlyph(uint8_t(text[i]), glyph))
+            if (!fontFace->RenderGlyph(codePoints[i], glyph))
                 continue;
             for (int32_t gy = 0; gy < glyph.height; ++gy)
                 for (int32_t gx = 0; gx < glyph.width; ++gx) {

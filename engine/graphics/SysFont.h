@@ -1,7 +1,7 @@
-// A Font over an installed scalable face found by name (the closest installed
-// face stands in for a missing one): antialiased text rendered off screen into
-// an image with alpha, with optional shadow and simulated bold. Needs the
-// platform's font face renderer and matcher; must not keep the destination.
+// A Font over an installed scalable face found by name (the closest one stands
+// in for a missing face): antialiased UTF-8 text rendered by code point off
+// screen into an image with alpha, with optional shadow and simulated bold.
+// Needs the platform's face renderer and matcher; must not keep the destination.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ public:
 
 private:
     void Open();
+    // The text's characters; a byte that is not UTF-8 reads as Windows-1251.
+    static std::u32string CodePoints(const std::string& text);
     std::unique_ptr<FontFace> fontFace;
 };
 

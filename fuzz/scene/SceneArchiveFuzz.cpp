@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/platform/TextCodec.h"
+#include "engine/graphics/TextCodec.h"
 #include "fuzz/FuzzInput.h"
 #include "game/scene/SceneArchive.h"
 #include "game/scene/SceneArchiveFile.h"
@@ -52,10 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (SceneArchiveFile::ParseHeader(archive, header) && header.directoryOffset <= archive.size() &&
         SceneArchiveFile::ParseDirectory(std::span(archive).subspan(header.directoryOffset), header.directoryCount,
                                          directory)) {
-        Kiva::TextCodec codec;
         for (const SceneArchiveFile::DirectoryEntry& entry : directory) {
             SceneObjectList list;
-            if (LoadScene(codec.Cp1251ToUtf8(entry.name.Get()), list) && !list.empty())
+            if (LoadScene(Kiva::TextCodec::Cp1251ToUtf8(entry.name.Get()), list) && !list.empty())
                 GetProperty(FindObject(list, list.back()->name), "_keyImg");
         }
     }

@@ -1,6 +1,7 @@
 // Fuzzes the text table reader and the Windows-1251 conversion of its
-// entries: what parses must rewrite unchanged, and every text without the
-// undefined byte must convert to UTF-8 and back unchanged.
+// entries: what parses must rewrite unchanged, every text without the
+// undefined byte must convert to UTF-8 and back unchanged, and stepping
+// through the raw bytes as UTF-8 must cover them exactly.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/TextCodec.h"
+#include "engine/graphics/TextCodec.h"
 #include "game/scene/SceneTextFile.h"
 
 namespace {
 
-void CheckConversion(Kiva::TextCodec& codec, const std::string& text)
+void CheckConversion(const std::string& text)
 {
-    std::string utf8 = codec.Cp1251ToUtf8(text);
+    std::string utf8 = Kiva::TextCodec::Cp1251ToUtf8(text);
     std::string back;
     bool encodable = text.find('\x98') == std::string::npos;
-    if (codec.Utf8ToCp1251(utf8, back) != encodable || (encodable && back != text))
+    if (Kiva::TextCodec::Utf8ToCp1251(utf8, back) != encodable || (encodable && back != text))
+        std::abort();
+    size_t at = 0;
+    size_t count = 0;
+    while (at < text.size()) {
+        const size_t length = Kiva::TextCodec::Decode(text, at).length;
+        if (length == 0 || length > 4)
+            std::abort();
+        at += length;
+        ++count;
+    }
+    if (at != text.size() || count != Kiva::TextCodec::CharCount(text))
         std::abort();
 }
 
@@ -35,10 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.Write(written) || !again.Parse(written) || again.entries != file.entries ||
         again.reserved != file.reserved)
         std::abort();
-    Kiva::TextCodec codec;
     for (const auto& [key, text] : file.entries) {
-        CheckConversion(codec, key);
-        CheckConversion(codec, text);
+        CheckConversion(key);
+        CheckConversion(text);
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 #include "engine/app/KivaAppBase.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/TextCodec.h"
 #include "engine/platform/SystemPaths.h"
-#include "engine/platform/TextCodec.h"
 #include "engine/platform/WindowSystem.h"
 #include "game/scene/ArchiveReader.h"
 #include "game/scene/SceneArchiveFile.h"
@@ -86,13 +86,13 @@ void ApplyResourceProperty(ResourceEntry& entry, const std::string& key, const s
         entry.row = std::atoi(value.c_str());
 }
 
-std::vector<ResourceEntry> BuildResourceTable(const SceneArchiveFile::Resources& block, TextCodec& codec)
+std::vector<ResourceEntry> BuildResourceTable(const SceneArchiveFile::Resources& block)
 {
     std::vector<ResourceEntry> table;
     ResourceEntry current;
     for (const std::vector<SceneArchiveFile::Property>& properties : block.entries) {
         for (const auto& [key, value] : properties)
-            ApplyResourceProperty(current, codec.Cp1251ToUtf8(key), codec.Cp1251ToUtf8(value));
+            ApplyResourceProperty(current, TextCodec::Cp1251ToUtf8(key), TextCodec::Cp1251ToUtf8(value));
         table.push_back({current.key, current.path, current.preload, current.column, current.row, nullptr});
     }
     return table;
@@ -132,39 +132,38 @@ void ShowMessage(const std::string& text, const std::string& caption)
         Kiva::gApp->ShowMessageBox(text, caption, Kiva::BoxOk);
 }
 
-void ConvertProperties(const std::vector<SceneArchiveNode::Property>& from, std::vector<sObj::Property>& to,
-                       TextCodec& codec)
+void ConvertProperties(const std::vector<SceneArchiveNode::Property>& from, std::vector<sObj::Property>& to)
 {
     to.reserve(from.size());
     for (const auto& [key, value] : from)
-        to.emplace_back(codec.Cp1251ToUtf8(key), codec.Cp1251ToUtf8(value));
+        to.emplace_back(TextCodec::Cp1251ToUtf8(key), TextCodec::Cp1251ToUtf8(value));
 }
 
 // Creates the object of one node (name, kind, parent, quad, properties), Init.
-std::unique_ptr<sObj> CreateObject(const SceneArchiveNode& node, sObj* parent, TextCodec& codec)
+std::unique_ptr<sObj> CreateObject(const SceneArchiveNode& node, sObj* parent)
 {
     std::unique_ptr<sObj> object = CreateSceneObject(node.typeId);
-    object->name = codec.Cp1251ToUtf8(node.name.Get());
+    object->name = TextCodec::Cp1251ToUtf8(node.name.Get());
     object->typeId = node.typeId;
     object->parent = parent;
     object->activeChild = nullptr;
     for (int i = 0; i < 4; ++i)
         object->quad[i] = {node.quad[size_t(2 * i)], node.quad[size_t(2 * i + 1)]};
-    ConvertProperties(node.properties, object->properties, codec);
+    ConvertProperties(node.properties, object->properties);
     object->Init();
     return object;
 }
 
 // The node and its descendants in pre-order; the tree's depth is bounded by
 // the codec, so the recursion is too.
-void CreateTree(const SceneArchiveNode& node, sObj* parent, SceneObjectList& list, TextCodec& codec)
+void CreateTree(const SceneArchiveNode& node, sObj* parent, SceneObjectList& list)
 {
-    std::unique_ptr<sObj> object = CreateObject(node, parent, codec);
+    std::unique_ptr<sObj> object = CreateObject(node, parent);
     object->PostInit();
     sObj* created = object.get();
     list.push_back(std::move(object));
     for (const SceneArchiveNode& child : node.children)
-        CreateTree(child, created, list, codec);
+        CreateTree(child, created, list);
 }
 
 std::string ProgramFolder()
@@ -207,14 +206,13 @@ bool LoadSceneArchiveFiles(const std::string& archivePath, const std::string& te
         !textFile.Parse(bytes))
         return false;
 
-    TextCodec codec;
     SceneArchiveTables loaded;
     loaded.archivePath = archivePath;
     for (const SceneArchiveFile::DirectoryEntry& entry : directory)
-        loaded.directory.push_back({codec.Cp1251ToUtf8(entry.name.Get()), entry.offset, entry.size});
-    loaded.resources = BuildResourceTable(resources, codec);
+        loaded.directory.push_back({TextCodec::Cp1251ToUtf8(entry.name.Get()), entry.offset, entry.size});
+    loaded.resources = BuildResourceTable(resources);
     for (const auto& [key, text] : textFile.entries)
-        loaded.texts.emplace_back(codec.Cp1251ToUtf8(key), codec.Cp1251ToUtf8(text));
+        loaded.texts.emplace_back(TextCodec::Cp1251ToUtf8(key), TextCodec::Cp1251ToUtf8(text));
     tables = std::move(loaded);
     return true;
 }
@@ -255,14 +253,13 @@ bool LoadScene(const std::string& sceneName, SceneObjectList& list)
     uint16_t childCount = 0;
     if (!root.ReadRecord(reader, childCount))
         return false;
-    TextCodec codec;
     if (root.typeId == 0) {
-        list.push_back(CreateObject(root, nullptr, codec));
+        list.push_back(CreateObject(root, nullptr));
         return true;
     }
     if (!SceneArchiveFile::ParseScene(bytes, root))
         return false;
-    CreateTree(root, nullptr, list, codec);
+    CreateTree(root, nullptr, list);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "game/scene/sObjEditBox.h"
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextCodec.h"
 #include "game/scene/SceneFonts.h"
 #include "game/scene/SceneProperties.h"
 #include "game/scene/Utf8Text.h"
@@ -22,7 +23,7 @@ void sObjEditBox::Init()
     }
 }
 
-int32_t sObjEditBox::Length() const { return int32_t(Utf8Text::CharCount(text)); }
+int32_t sObjEditBox::Length() const { return int32_t(Kiva::TextCodec::CharCount(text)); }
 
 int32_t sObjEditBox::CharWidthAt(int32_t at) const
 {
@@ -129,7 +130,7 @@ void sObjEditBox::KeyChar(char32_t character)
                           (character >= U'a' && character <= U'z') || (character >= 0x410 && character <= 0x44F);
     if (!accepted || Length() >= maxChars)
         return;
-    text.insert(Utf8Text::ByteOffset(text, size_t(caretIndex + 1)), Utf8Text::Encode(character));
+    text.insert(Kiva::TextCodec::ByteOffset(text, size_t(caretIndex + 1)), Kiva::TextCodec::EncodeUtf8(character));
     MoveCaret(false);
 }
 

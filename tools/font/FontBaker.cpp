@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/TextCodec.h"
 #include "engine/imagelib/ImageLib.h"
 #include "engine/platform/FontFace.h"
 
@@ -16,7 +17,8 @@ constexpr int32_t SheetWidth = 512;
 constexpr int32_t Padding = 1;
 
 struct BakedGlyph {
-    uint8_t c = 0;
+    uint8_t c = 0;          // Windows-1251 slot
+    char32_t codePoint = 0; // its character
     GlyphBitmap bitmap;
     int32_t x = 0; // place in the sheet
     int32_t y = 0;
@@ -115,18 +117,19 @@ std::vector<uint8_t> FontBaker::BakedChars()
     std::vector<uint8_t> chars;
     for (int c = 32; c < 127; ++c)
         chars.push_back(uint8_t(c));
-    for (int c = 160; c < 256; ++c)
-        chars.push_back(uint8_t(c));
+    for (int c = 128; c < 256; ++c)
+        if (TextCodec::FromCp1251(uint8_t(c)) != TextCodec::ReplacementCharacter)
+            chars.push_back(uint8_t(c));
     return chars;
 }
 
-std::string FontBaker::QuoteChar(char c)
+std::string FontBaker::QuoteChar(uint8_t slot)
 {
-    if (c == '\'')
+    if (slot == '\'')
         return "\"'\"";
-    if (c == '\\')
+    if (slot == '\\')
         return "'\\\\'";
-    return std::string("'") + c + "'";
+    return "'" + TextCodec::EncodeUtf8(TextCodec::FromCp1251(slot)) + "'";
 }
 
 bool FontBaker::Bake(const BakeOptions& options, std::ostream& err)
@@ -158,7 +161,8 @@ bool FontBaker::Bake(const BakeOptions& options, std::ostream& err)
         for (uint8_t c : BakedChars()) {
             BakedGlyph g;
             g.c = c;
-            if (face.RenderGlyph(c, g.bitmap))
+            g.codePoint = TextCodec::FromCp1251(c);
+            if (face.RenderGlyph(g.codePoint, g.bitmap))
                 glyphs.push_back(std::move(g));
         }
         const std::string sizeText = std::to_string(size);
@@ -173,7 +177,7 @@ bool FontBaker::Bake(const BakeOptions& options, std::ostream& err)
         desc << "\n# " << size << " pixels\n";
         desc << "Define " << charsName << " (";
         for (size_t i = 0; i < glyphs.size(); ++i)
-            desc << (i % 24 == 0 ? "\n    " : " ") << QuoteChar(char(glyphs[i].c));
+            desc << (i % 24 == 0 ? "\n    " : " ") << QuoteChar(glyphs[i].c);
         desc << ");\n";
         WriteLayer(desc, layer, image, charsName, glyphs, ascent);
         std::ostringstream pairs;
@@ -181,12 +185,13 @@ bool FontBaker::Bake(const BakeOptions& options, std::ostream& err)
         size_t pairCount = 0;
         for (const BakedGlyph& a : glyphs)
             for (const BakedGlyph& b : glyphs) {
-                int32_t k = std::clamp(face.Kerning(a.c, b.c), -128, 127);
+                int32_t k = std::clamp(face.Kerning(a.codePoint, b.codePoint), -128, 127);
                 if (k == 0 || a.c == '\\' || b.c == '\\' || a.c == '"' || b.c == '"')
                     continue; // such pairs hardly kern and would need escapes
                 const bool apostrophe = a.c == '\'' || b.c == '\'';
                 const char quote = apostrophe ? '"' : '\'';
-                pairs << (pairCount % 16 == 0 ? "\n    " : " ") << quote << char(a.c) << char(b.c) << quote;
+                pairs << (pairCount % 16 == 0 ? "\n    " : " ") << quote << TextCodec::EncodeUtf8(a.codePoint)
+                      << TextCodec::EncodeUtf8(b.codePoint) << quote;
                 values << (pairCount % 16 == 0 ? "\n    " : " ") << k;
                 ++pairCount;
             }

@@ -1,6 +1,6 @@
 // Bakes a scalable font face into a bitmap font: one glyph picture per size
-// (PNG, white glyphs with coverage as alpha) plus a descriptor in the font
-// descriptor language, with kerning pairs and optional outline or shadow
+// (PNG, white glyphs with coverage as alpha) plus a UTF-8 descriptor with the
+// glyphs at Windows-1251 slots, kerning pairs and optional outline or shadow
 // layers. Needs the font face renderer and the PNG writer; writes only the
 // files under the output base it is given.
 #pragma once
@@ -22,14 +22,16 @@ struct BakeOptions {
 
 class FontBaker {
 public:
-    // The characters baked: printable ASCII and the upper half of Latin-1,
-    // where the face has glyphs.
+    // The glyph slots baked: the Windows-1251 bytes 32 to 126 and 128 to 255
+    // that stand for a character (0x98 has none). Each is rendered from its
+    // Unicode character where the face has a glyph for it.
     static std::vector<uint8_t> BakedChars();
     // Writes the files; false (reason on err) when the face does not open, a
     // size is unusable or a file cannot be written.
     static bool Bake(const BakeOptions& options, std::ostream& err);
-    // The character as a quoted token of the descriptor language.
-    static std::string QuoteChar(char c);
+    // The character of a slot as a quoted token of the descriptor language,
+    // in UTF-8.
+    static std::string QuoteChar(uint8_t slot);
 };
 
 } // namespace Kiva

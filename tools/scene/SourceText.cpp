@@ -1,5 +1,7 @@
 #include "tools/scene/SourceText.h"
 
+#include "engine/graphics/TextCodec.h"
+
 namespace {
 
 // Entities the engine's XML reader decodes, for the characters that would
@@ -25,9 +27,9 @@ bool IsControl(char c)
 
 std::optional<std::string> SourceText::Decode(std::string_view raw)
 {
-    std::string text = codec.Cp1251ToUtf8(raw);
+    std::string text = Kiva::TextCodec::Cp1251ToUtf8(raw);
     std::string back;
-    if (!codec.Utf8ToCp1251(text, back) || back != raw)
+    if (!Kiva::TextCodec::Utf8ToCp1251(text, back) || back != raw)
         return std::nullopt;
     return text;
 }
@@ -71,7 +73,7 @@ std::optional<std::string> SourceText::AsContent(std::string_view raw)
 
 bool SourceText::ToArchive(std::string_view text, std::string& raw)
 {
-    return codec.Utf8ToCp1251(text, raw);
+    return Kiva::TextCodec::Utf8ToCp1251(text, raw);
 }
 
 std::string SourceText::Hex(std::string_view raw)

@@ -2,14 +2,12 @@
 // escaping for the engine's XML reader, which drops '=' inside attribute
 // values, collapses blanks in content and knows few entities. A string that
 // cannot pass through unchanged is written as hex by the caller instead.
-// Needs the platform's text codec; touches no files.
+// Needs the engine's text codec; touches no files.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "engine/platform/TextCodec.h"
 
 class SourceText {
 public:
@@ -34,6 +32,4 @@ public:
 private:
     // The UTF-8 form of raw, when converting it back gives raw again.
     std::optional<std::string> Decode(std::string_view raw);
-
-    Kiva::TextCodec codec;
 };

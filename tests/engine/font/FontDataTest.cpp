@@ -94,6 +94,49 @@ const DescriptorCase Cases[] = {
          EXPECT_EQ(f.GetLayer("M")->charData['a'].width, 1);
          EXPECT_EQ(f.GetLayer("M")->charData['d'].width, 3);
      }},
+    // Characters are written in UTF-8 and fill their Windows-1251 slots; a
+    // descriptor written in Windows-1251 bytes fills the same slots.
+    {"Utf8CharsFillWindows1251Slots",
+     "CreateLayer M; LayerSetCharWidths M ('й' 'Ё' '№' '–' 'a') (1 2 3 4 5);", true, "",
+     [](FontData& f) {
+         const FontLayer& l = *f.GetLayer("M");
+         EXPECT_EQ(l.charData[0xE9].width, 1);
+         EXPECT_EQ(l.charData[0xA8].width, 2);
+         EXPECT_EQ(l.charData[0xB9].width, 3);
+         EXPECT_EQ(l.charData[0x96].width, 4);
+         EXPECT_EQ(l.charData['a'].width, 5);
+         for (int byte : {0xD0, 0xE2, 0x84}) // bytes of the UTF-8 sequences
+             EXPECT_EQ(l.charData[size_t(byte)].width, 0) << byte;
+     }},
+    {"Windows1251BytesStillLoad", "CreateLayer M; LayerSetCharWidths M ('\xE9' '\xA8' '\x98') (1 2 3);"
+     "LayerSetKerningPairs M ('\xCF\xF0' '\xD0\xB8') (-1 -2); SetCharMap ('\xE9') ('\xC9');",
+     true, "",
+     [](FontData& f) {
+         const FontLayer& l = *f.GetLayer("M");
+         EXPECT_EQ(l.charData[0xE9].width, 1);
+         EXPECT_EQ(l.charData[0xA8].width, 2);
+         EXPECT_EQ(l.charData[0x98].width, 3) << "the undefined byte keeps its slot";
+         EXPECT_EQ(l.charData[0xCF].kerningOffsets[0xF0], -1);
+         EXPECT_EQ(l.charData[0xD0].kerningOffsets[0xB8], -2) << "two bytes that happen to be one UTF-8 letter";
+         EXPECT_EQ(f.charMap[0xE9], 0xC9);
+     }},
+    {"Utf8KerningPairsAndCharMap",
+     "CreateLayer M; LayerSetKerningPairs M ('Пр' 'Аa') (-3 2); SetCharMap ('ё') ('е');",
+     true, "",
+     [](FontData& f) {
+         const FontLayer& l = *f.GetLayer("M");
+         EXPECT_EQ(l.charData[0xCF].kerningOffsets[0xF0], -3);
+         EXPECT_EQ(l.charData[0xC0].kerningOffsets['a'], 2);
+         EXPECT_EQ(f.charMap[0xB8], 0xE5);
+     }},
+    {"CharOutsideTheCodePageFailsAfterTheOthersApply",
+     "CreateLayer M; LayerSetCharWidths M ('й' '中' 'd') (1 2 3);", false, "Invalid Paramater Type",
+     [](FontData& f) {
+         EXPECT_EQ(f.GetLayer("M")->charData[0xE9].width, 1);
+         EXPECT_EQ(f.GetLayer("M")->charData['d'].width, 3);
+     }},
+    {"Utf8KerningPairOfThreeLetters", "CreateLayer M; LayerSetKerningPairs M ('При') (1);", false,
+     "Invalid Paramater Type", nullptr},
     {"Colours", "CreateLayer M; LayerSetColorMult M (1 0 0.5 1); LayerSetColorAdd M 0x00FF0000;", true, "",
      [](FontData& f) {
          EXPECT_EQ(f.GetLayer("M")->colorMult, Color(255, 0, 127, 255));

@@ -100,6 +100,44 @@ TEST_F(ImageFontTest, WidthsWithKerningSpacingAndCharMap)
     EXPECT_EQ(font.GetAscent(), 9);
 }
 
+// Glyphs at the Windows-1251 slots of "Привет" (a UTF-8 descriptor), each
+// with an advance of its own, so the pen positions tell which glyphs drew.
+TEST_F(ImageFontTest, CyrillicTextDrawsTheGlyphsOfItsSlots)
+{
+    files.WriteGlyphStrip("cyrillic.png", 4, 6, 6);
+    files.WriteText("cyrillic.txt",
+                    "CreateLayer Main; LayerSetImage Main 'cyrillic.png'; LayerSetAscent Main 6;"
+                    "Define Letters ('П' 'р' 'и' 'в' 'е' 'т');"
+                    "LayerSetImageMap Main Letters ((1 0 2 6) (5 0 2 5) (9 0 2 6) (13 0 2 5) (17 0 2 6) (21 0 2 5));"
+                    "LayerSetCharWidths Main Letters (5 6 7 8 9 10);");
+    ImageFont font(nullptr, files.Path("cyrillic.txt"));
+    ASSERT_TRUE(font.fontData->initialized) << font.fontData->error;
+    EXPECT_EQ(font.StringWidth("Привет"), 45);
+    EXPECT_EQ(font.CharWidth(U'в'), 8);
+    EXPECT_EQ(font.CharWidthKern(U'т', U'е'), 10);
+    EXPECT_EQ(font.StringWidth("\xCF\xF0\xE8\xE2\xE5\xF2"), 45) << "Windows-1251 bytes are the same letters";
+    EXPECT_EQ(font.StringWidth("П中р\u00E9"), 11) << "characters without a slot measure 0";
+    EXPECT_EQ(font.CharWidth(U'中'), 0);
+
+    MemoryImage target(50, 10);
+    target.GetBits();
+    Graphics g(&target);
+    std::vector<Rect> rects;
+    int32_t width = 0;
+    font.DrawStringEx(&g, 2, 8, "Привет", Color(255, 255, 255), Rect{0, 0, 50, 10}, &rects, &width);
+    EXPECT_EQ(width, 45);
+    EXPECT_EQ(rects, (std::vector<Rect>{{2, 2, 2, 6}, {7, 2, 2, 5}, {13, 2, 2, 6}, {20, 2, 2, 5}, {28, 2, 2, 6},
+                                        {37, 2, 2, 5}}));
+    std::vector<int32_t> inkedColumns;
+    for (int32_t x = 0; x < 50; ++x)
+        for (int32_t y = 0; y < 10; ++y)
+            if ((Pixel(target, x, y) >> 24) > 128) {
+                inkedColumns.push_back(x);
+                break;
+            }
+    EXPECT_EQ(inkedColumns, (std::vector<int32_t>{2, 3, 7, 8, 13, 14, 20, 21, 28, 29, 37, 38}));
+}
+
 TEST_F(ImageFontTest, WidestLayerDecidesTheAdvance)
 {
     auto data = LoadFont("CreateLayer Wide; LayerSetCharWidths Wide ('a') (9);");

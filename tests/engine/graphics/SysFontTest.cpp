@@ -4,6 +4,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/platform/FontFace.h"
 
 namespace Kiva {
 namespace {
@@ -89,6 +90,32 @@ TEST_F(SysFontTest, ShadowAndSimulatedBoldWidenTheInk)
     uint32_t corner = shadowed.GetBits()[(withShadow.y + withShadow.height - 1) * shadowed.width + withShadow.x +
                                          withShadow.width - 1];
     EXPECT_EQ(corner & 0x00FFFFFFu, 0u); // the shadow is black
+}
+
+// Text is UTF-8: each letter is one glyph of the face, found by code point.
+TEST_F(SysFontTest, CyrillicTextMeasuresAsTheSumOfItsGlyphs)
+{
+    const std::u32string letters = U"Привет, Ёж";
+    FontFace face(font.faceFile);
+    ASSERT_TRUE(face.SetPixelHeight(font.pixelHeight));
+    int32_t expected = 0;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        GlyphBitmap glyph;
+        ASSERT_TRUE(face.RenderGlyph(letters[i], glyph)) << "the face has Cyrillic letters";
+        expected += glyph.advance;
+        if (i > 0)
+            expected += face.Kerning(letters[i - 1], letters[i]);
+    }
+    const std::string text = "Привет, Ёж";
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(font.StringWidth(text), expected);
+    EXPECT_EQ(font.CharWidth(U'Ж'), font.StringWidth("Ж"));
+    EXPECT_GT(font.CharWidth(U'Ж'), 0);
+    EXPECT_EQ(font.StringWidth("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6"), expected) << "Windows-1251 bytes";
+
+    const Rect box = InkBox(Draw(font, text, Color(255, 255, 255)));
+    EXPECT_GT(box.width, expected * 3 / 4);
+    EXPECT_LE(box.x + box.width, 4 + expected + 2);
 }
 
 TEST_F(SysFontTest, DuplicateKeepsTheFace)

@@ -1,6 +1,6 @@
 #include "SceneTestKit.h"
 
-#include "game/scene/Utf8Text.h"
+#include "engine/graphics/TextCodec.h"
 
 namespace SceneTest {
 
@@ -10,13 +10,16 @@ BlockFont::BlockFont()
     height = 10;
 }
 
-int32_t BlockFont::StringWidth(const std::string& text) { return int32_t(Utf8Text::CharCount(text)) * kAdvance; }
+int32_t BlockFont::StringWidth(const std::string& text)
+{
+    return int32_t(Kiva::TextCodec::CharCount(text)) * kAdvance;
+}
 
 void BlockFont::DrawString(Kiva::Graphics* g, int32_t x, int32_t y, const std::string& text,
                            const Kiva::Color& color, const Kiva::Rect& clipRect)
 {
     drawn.push_back({text, x, y, color});
-    const int32_t count = int32_t(Utf8Text::CharCount(text));
+    const int32_t count = int32_t(Kiva::TextCodec::CharCount(text));
     for (int32_t i = 0; i < count; ++i) {
         const Kiva::Rect bar{int32_t(g->translateX) + x + i * kAdvance, int32_t(g->translateY) + y - ascent,
                              kAdvance - 1, ascent};
