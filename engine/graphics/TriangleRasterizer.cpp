@@ -60,43 +60,15 @@ uint32_t Modulate(uint32_t s, uint32_t m)
     return (Blend::TintColor(s, m) & 0x00FFFFFFu) | (Blend::TintAlpha(s, m) << 24);
 }
 
-// Nearest texels of n pixels along the span into out, advancing st.
-void GatherNearest(uint32_t* out, int32_t n, SpanState& st, const TriangleRasterizer::Texture& t)
-{
-    // u and v move linearly, so when both ends of the run lie inside the
-    // texture every texel between does and the reads need no checks.
-    const int64_t uEnd = int64_t(st.u) + int64_t(st.du) * (n - 1);
-    const int64_t vEnd = int64_t(st.v) + int64_t(st.dv) * (n - 1);
-    const int64_t uLimit = int64_t(t.width) << 16, vLimit = int64_t(t.height) << 16;
-    if (st.u >= 0 && st.v >= 0 && st.u < uLimit && st.v < vLimit && uEnd >= 0 && vEnd >= 0 && uEnd < uLimit &&
-        vEnd < vLimit) {
-        const size_t pitch = size_t(t.width);
-        for (int32_t i = 0; i < n; ++i) {
-            out[i] = t.pixels[size_t(st.v >> 16) * pitch + size_t(st.u >> 16)];
-            st.u += st.du;
-            st.v += st.dv;
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        out[i] = SampleNearest(t, st.u, st.v);
-        st.u += st.du;
-        st.v += st.dv;
-    }
-}
-
-// Textured, nearest, blended onto an opaque destination: the texels are
-// gathered in blocks and blended by the row loop, which has a vector form.
+// Textured, nearest, blended onto an opaque destination: the row loop
+// samples and blends in one pass and has vector forms.
 template <bool Tinted>
 void SpanOverOpaqueNearest(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
 {
-    constexpr int32_t block = 64;
-    uint32_t texels[block];
-    for (int32_t done = 0; done < n; done += block) {
-        const int32_t count = std::min(block, n - done);
-        GatherNearest(texels, count, st, *ctx.texture);
-        BlendRows::OverOpaque(dst + done, texels, count, ctx.tint, Tinted, true);
-    }
+    static const BlendRows::Loop loop = BlendRows::BestLoop();
+    const TriangleRasterizer::Texture& t = *ctx.texture;
+    const BlendRows::TexelWalk walk{t.pixels, t.width, t.height, st.u, st.v, st.du, st.dv};
+    BlendRows::OverOpaqueNearest(dst, n, walk, ctx.tint, Tinted, loop);
 }
 
 template <int Flags>
