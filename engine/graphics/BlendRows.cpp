@@ -196,6 +196,9 @@ public:
     }
 
     // Blends sv onto d[0..7] where live is all ones; full: every lane is live.
+    // Shortcuts: whole groups of transparent or opaque pixels skip the
+    // arithmetic (worth it where they come in long runs, as in whole images).
+    template <bool Shortcuts>
     KIVA_AVX2 void Blend(uint32_t* d, __m256i sv, __m256i live, bool full) const
     {
         const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
@@ -218,11 +221,11 @@ public:
         const __m256i clear = _mm256_or_si256(_mm256_cmpeq_epi32(a32, _mm256_setzero_si256()),
                                               _mm256_xor_si256(live, _mm256_set1_epi32(-1)));
         const int opaqueMask = _mm256_movemask_epi8(opaque), clearMask = _mm256_movemask_epi8(clear);
-        if (clearMask == -1)
+        if (Shortcuts && clearMask == -1)
             return;
         const __m256i source = _mm256_or_si256(_mm256_or_si256(srb, _mm256_slli_epi32(sag, 8)), alphaByte);
         __m256i* out = reinterpret_cast<__m256i*>(d);
-        if (full && opaqueMask == -1) {
+        if (Shortcuts && full && opaqueMask == -1) {
             _mm256_storeu_si256(out, source);
             return;
         }
@@ -237,7 +240,7 @@ public:
             _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dg, ia16), _mm256_mullo_epi16(sag, a16)), 8);
         __m256i mixed =
             _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi32(_mm256_and_si256(g, greenInPair), 8)), alphaByte);
-        if ((opaqueMask | clearMask) != 0) {
+        if (!Shortcuts || (opaqueMask | clearMask) != 0) {
             mixed = _mm256_blendv_epi8(mixed, source, opaque);
             mixed = _mm256_blendv_epi8(mixed, dv, clear);
         }
@@ -263,10 +266,10 @@ KIVA_AVX2 void OverOpaqueAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_
     const __m256i all = _mm256_set1_epi32(-1);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
-        over.Blend(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), all, true);
+        over.template Blend<true>(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), all, true);
     if (i < n) {
         const __m256i live = LiveLanes(n - i);
-        over.Blend(d + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), live), live, false);
+        over.template Blend<true>(d + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), live), live, false);
     }
 }
 
@@ -293,7 +296,7 @@ KIVA_AVX2 void OverOpaqueNearestAvx2(uint32_t* d, int32_t n, const BlendRows::Te
             _mm256_and_si256(_mm256_cmpgt_epi32(x, minusOne), _mm256_cmpgt_epi32(width, x)),
             _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(y, minusOne), _mm256_cmpgt_epi32(height, y)), live));
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
-        over.Blend(d + i, _mm256_mask_i32gather_epi32(black, texels, index, inside, 4), live, full);
+        over.template Blend<false>(d + i, _mm256_mask_i32gather_epi32(black, texels, index, inside, 4), live, full);
         u = _mm256_add_epi32(u, stepU);
         v = _mm256_add_epi32(v, stepV);
     }
@@ -336,21 +339,19 @@ void OverOpaqueAt(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, Blen
 }
 
 template <bool Tinted>
-void OverOpaqueNearestAt(uint32_t* d, int32_t n, const BlendRows::TexelWalk& w, uint32_t tint, BlendRows::Loop loop)
+BlendRows::NearestSpan NearestLoop(BlendRows::Loop loop)
 {
     switch (Usable(loop)) {
 #if defined(KIVA_AVX2)
     case BlendRows::Loop_Avx2:
-        OverOpaqueNearestAvx2<Tinted>(d, n, w, tint);
-        return;
+        return &OverOpaqueNearestAvx2<Tinted>;
 #endif
 #if defined(__SSE2__)
     case BlendRows::Loop_Sse2:
-        OverOpaqueNearestSse2<Tinted>(d, n, w, tint);
-        return;
+        return &OverOpaqueNearestSse2<Tinted>;
 #endif
     default:
-        OverOpaqueNearestPlain<Tinted>(d, n, w, tint);
+        return &OverOpaqueNearestPlain<Tinted>;
     }
 }
 
@@ -378,12 +379,13 @@ void BlendRows::OverOpaque(uint32_t* d, const uint32_t* s, int32_t n, uint32_t t
 void BlendRows::OverOpaqueNearest(uint32_t* d, int32_t n, const TexelWalk& walk, uint32_t tint, bool tinted,
                                   Loop loop)
 {
-    if (n <= 0)
-        return;
-    if (tinted)
-        OverOpaqueNearestAt<true>(d, n, walk, tint, loop);
-    else
-        OverOpaqueNearestAt<false>(d, n, walk, tint, loop);
+    if (n > 0)
+        OverOpaqueNearestLoop(tinted, loop)(d, n, walk, tint);
+}
+
+BlendRows::NearestSpan BlendRows::OverOpaqueNearestLoop(bool tinted, Loop loop)
+{
+    return tinted ? NearestLoop<true>(loop) : NearestLoop<false>(loop);
 }
 
 void BlendRows::Add(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, bool tinted, bool sourceHasAlpha,
