@@ -274,31 +274,41 @@ KIVA_AVX2 void OverOpaqueAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_
 }
 
 // Eight texels per step by one masked gather: lanes outside the texture keep
-// the opaque black the plain loop reads there.
+// the opaque black the plain loop reads there. The constants are set up once
+// for the whole batch of spans.
 template <bool Tinted>
-KIVA_AVX2 void OverOpaqueNearestAvx2(uint32_t* d, int32_t n, const BlendRows::TexelWalk& w, uint32_t tint)
+KIVA_AVX2 void OverOpaqueNearestAvx2(const BlendRows::SpanStart* spans, int32_t count, const BlendRows::TexelWalk& w,
+                                     uint32_t tint)
 {
     const Over8<Tinted> over(tint);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(w.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(w.du)));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(w.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(w.dv)));
+    const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(w.du));
+    const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(w.dv));
     const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(w.du) * 8u));
     const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(w.dv) * 8u));
     const __m256i width = _mm256_set1_epi32(w.width), height = _mm256_set1_epi32(w.height);
     const __m256i minusOne = _mm256_set1_epi32(-1);
     const __m256i black = _mm256_set1_epi32(int32_t(0xFF000000u));
     const int* texels = reinterpret_cast<const int*>(w.texels);
-    for (int32_t i = 0; i < n; i += 8) {
-        const bool full = i + 8 <= n;
-        const __m256i live = full ? minusOne : LiveLanes(n - i);
-        const __m256i x = _mm256_srai_epi32(u, 16), y = _mm256_srai_epi32(v, 16);
-        const __m256i inside = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(x, minusOne), _mm256_cmpgt_epi32(width, x)),
-            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(y, minusOne), _mm256_cmpgt_epi32(height, y)), live));
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
-        over.template Blend<false>(d + i, _mm256_mask_i32gather_epi32(black, texels, index, inside, 4), live, full);
-        u = _mm256_add_epi32(u, stepU);
-        v = _mm256_add_epi32(v, stepV);
+    for (int32_t k = 0; k < count; ++k) {
+        uint32_t* d = spans[k].d;
+        const int32_t n = spans[k].n;
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(spans[k].u), laneU);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(spans[k].v), laneV);
+        for (int32_t i = 0; i < n; i += 8) {
+            const bool full = i + 8 <= n;
+            const __m256i live = full ? minusOne : LiveLanes(n - i);
+            const __m256i x = _mm256_srai_epi32(u, 16), y = _mm256_srai_epi32(v, 16);
+            const __m256i inside = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(x, minusOne), _mm256_cmpgt_epi32(width, x)),
+                _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(y, minusOne), _mm256_cmpgt_epi32(height, y)),
+                                 live));
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
+            over.template Blend<false>(d + i, _mm256_mask_i32gather_epi32(black, texels, index, inside, 4), live,
+                                       full);
+            u = _mm256_add_epi32(u, stepU);
+            v = _mm256_add_epi32(v, stepV);
+        }
     }
 }
 #endif
@@ -338,8 +348,20 @@ void OverOpaqueAt(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, Blen
     OverOpaquePlain<Tinted>(d + done, s + done, n - done, tint);
 }
 
+// A batch of spans through a loop that draws one span at a time.
+template <void (*Span)(uint32_t*, int32_t, const BlendRows::TexelWalk&, uint32_t)>
+void EachSpan(const BlendRows::SpanStart* spans, int32_t count, const BlendRows::TexelWalk& w, uint32_t tint)
+{
+    BlendRows::TexelWalk one = w;
+    for (int32_t k = 0; k < count; ++k) {
+        one.u = spans[k].u;
+        one.v = spans[k].v;
+        Span(spans[k].d, spans[k].n, one, tint);
+    }
+}
+
 template <bool Tinted>
-BlendRows::NearestSpan NearestLoop(BlendRows::Loop loop)
+BlendRows::NearestSpans NearestLoop(BlendRows::Loop loop)
 {
     switch (Usable(loop)) {
 #if defined(KIVA_AVX2)
@@ -348,10 +370,10 @@ BlendRows::NearestSpan NearestLoop(BlendRows::Loop loop)
 #endif
 #if defined(__SSE2__)
     case BlendRows::Loop_Sse2:
-        return &OverOpaqueNearestSse2<Tinted>;
+        return &EachSpan<&OverOpaqueNearestSse2<Tinted>>;
 #endif
     default:
-        return &OverOpaqueNearestPlain<Tinted>;
+        return &EachSpan<&OverOpaqueNearestPlain<Tinted>>;
     }
 }
 
@@ -379,11 +401,12 @@ void BlendRows::OverOpaque(uint32_t* d, const uint32_t* s, int32_t n, uint32_t t
 void BlendRows::OverOpaqueNearest(uint32_t* d, int32_t n, const TexelWalk& walk, uint32_t tint, bool tinted,
                                   Loop loop)
 {
+    const SpanStart span{d, n, walk.u, walk.v};
     if (n > 0)
-        OverOpaqueNearestLoop(tinted, loop)(d, n, walk, tint);
+        OverOpaqueNearestLoop(tinted, loop)(&span, 1, walk, tint);
 }
 
-BlendRows::NearestSpan BlendRows::OverOpaqueNearestLoop(bool tinted, Loop loop)
+BlendRows::NearestSpans BlendRows::OverOpaqueNearestLoop(bool tinted, Loop loop)
 {
     return tinted ? NearestLoop<true>(loop) : NearestLoop<false>(loop);
 }

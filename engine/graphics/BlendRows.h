@@ -34,10 +34,18 @@ public:
     // The same blend of the n texels of walk onto d.
     static void OverOpaqueNearest(uint32_t* d, int32_t n, const TexelWalk& walk, uint32_t tint, bool tinted,
                                   Loop loop);
-    // The loop OverOpaqueNearest runs for tinted and loop, for callers that
-    // draw many short spans alike (n must be at least 1).
-    using NearestSpan = void (*)(uint32_t* d, int32_t n, const TexelWalk& walk, uint32_t tint);
-    static NearestSpan OverOpaqueNearestLoop(bool tinted, Loop loop);
+    // Start of one span of a batch: n pixels from d, the first reading
+    // texel (u, v).
+    struct SpanStart {
+        uint32_t* d = nullptr;
+        int32_t n = 0; // at least 1
+        int32_t u = 0, v = 0;
+    };
+    // The loop OverOpaqueNearest runs for tinted and loop, over count spans
+    // that share the walk's texture and steps (its u and v are not used):
+    // for callers that draw many short spans alike.
+    using NearestSpans = void (*)(const SpanStart* spans, int32_t count, const TexelWalk& walk, uint32_t tint);
+    static NearestSpans OverOpaqueNearestLoop(bool tinted, Loop loop);
     // Additive blend of n source pixels (Blend::AdditiveSource, then a
     // saturating add; the destination alpha stays).
     static void Add(uint32_t* d, const uint32_t* s, int32_t n, uint32_t tint, bool tinted, bool sourceHasAlpha,

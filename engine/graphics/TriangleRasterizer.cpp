@@ -31,8 +31,8 @@ struct SpanContext {
     uint32_t tint;
     // Set for textured, nearest, blended spans onto an opaque destination:
     // sampled and blended in one pass by a loop with vector forms, called
-    // in place of the span loop.
-    BlendRows::NearestSpan nearest;
+    // in place of the span loop with the spans of a triangle in batches.
+    BlendRows::NearestSpans nearest;
 };
 
 uint32_t SampleNearest(const TriangleRasterizer::Texture& t, int32_t u, int32_t v)
@@ -195,6 +195,18 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
     auto edgeX = [](const ClipVertex& p, const ClipVertex& q, double y) {
         return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
     };
+    // Spans of the one-pass loop wait here; the rows of a triangle never
+    // overlap, so drawing them in batches changes no pixel.
+    constexpr int32_t batch = 64;
+    BlendRows::SpanStart spans[batch];
+    int32_t pending = 0;
+    const BlendRows::TexelWalk walk{ctx.texture->pixels, ctx.texture->width, ctx.texture->height, 0, 0,
+                                    ToFixed(dudx), ToFixed(dvdx)};
+    auto flush = [&] {
+        if (pending > 0)
+            ctx.nearest(spans, pending, walk, ctx.tint);
+        pending = 0;
+    };
     int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a.y)), clip.y);
     int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c.y)), clip.y + clip.height);
     for (int32_t y = yStart; y < yEnd; ++y) {
@@ -214,8 +226,9 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
         st.du = ToFixed(dudx);
         st.dv = ToFixed(dvdx);
         if (ctx.nearest != nullptr) {
-            const TriangleRasterizer::Texture& t = *ctx.texture;
-            ctx.nearest(row, x1 - x0, {t.pixels, t.width, t.height, st.u, st.v, st.du, st.dv}, ctx.tint);
+            spans[pending++] = {row, x1 - x0, st.u, st.v};
+            if (pending == batch)
+                flush();
             continue;
         }
         for (int k = 0; k < (vertexColors ? 4 : 0); ++k) {
@@ -229,6 +242,7 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
         }
         fn(row, x1 - x0, st, ctx);
     }
+    flush();
 }
 
 } // namespace

@@ -130,6 +130,33 @@ TEST(BlendRowsTest, NearestTexelSpansGiveThePlainPixels)
         }
 }
 
+// A batch of spans with shared steps (the rows of one triangle) gives what
+// drawing them one at a time by the plain loop gives.
+TEST(BlendRowsTest, BatchedNearestSpansGiveThePlainPixels)
+{
+    const Rows rows;
+    const int32_t w = 13, h = 11, pitch = 40;
+    const BlendRows::TexelWalk steps{rows.source.data() + 100, w, h, 0, 0, 0x9000, -0x3000};
+    std::vector<BlendRows::SpanStart> starts;
+    std::vector<uint32_t> plain(rows.dest.begin(), rows.dest.begin() + 12 * pitch);
+    for (int32_t row = 0; row < 12; ++row) {
+        const int32_t x = row % 5, n = 1 + (row * 7) % 33;
+        const int32_t u = -0x20000 + row * 0x11000, v = 0x80000 + row * 0x7000;
+        starts.push_back({nullptr, n, u, v});
+        BlendRows::TexelWalk one = steps;
+        one.u = u;
+        one.v = v;
+        BlendRows::OverOpaqueNearest(plain.data() + row * pitch + x, n, one, 0xB0FFC080u, true, BlendRows::Loop_Plain);
+    }
+    for (BlendRows::Loop loop : VectorLoops()) {
+        std::vector<uint32_t> batched(rows.dest.begin(), rows.dest.begin() + 12 * pitch);
+        for (int32_t row = 0; row < 12; ++row)
+            starts[size_t(row)].d = batched.data() + row * pitch + row % 5;
+        BlendRows::OverOpaqueNearestLoop(true, loop)(starts.data(), int32_t(starts.size()), steps, 0xB0FFC080u);
+        EXPECT_EQ(plain, batched) << "loop " << loop;
+    }
+}
+
 TEST(BlendRowsTest, NearestTexelOutsideTheTextureIsOpaqueBlack)
 {
     const uint32_t texel = 0xFF00FF00u;
