@@ -1,7 +1,6 @@
-// Row loops of the 2D blitters that have a vector form: the normal blend
-// onto an opaque destination (from a pixel row or from nearest texels along a
-// span) and the additive blend, untinted or tinted. Needs only the blend
-// rules; the SSE2 and AVX2 forms give exactly the pixels of the plain C++ form.
+// Vector-capable row loops of the 2D blitters: normal blend onto an opaque destination (from pixels or
+// nearest texels) and additive blend, untinted or tinted. Needs only the blend rules; the SSE2 and AVX2
+// forms must give exactly the pixels of the plain C++ form.
 #pragma once
 
 #include <cstdint>
