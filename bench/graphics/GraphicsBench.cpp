@@ -106,20 +106,22 @@ BENCHMARK(BM_AlphaBlit_Ours);
 BENCHMARK(BM_TintedBlit_Ours);
 BENCHMARK(BM_AdditiveBlit_Ours);
 
-// The row loop of the blits alone, vector and plain, on every kind of pixel.
-void OverOpaqueRow(benchmark::State& state, bool simd)
+// The row loop of the blits alone in each of its forms, on every kind of pixel.
+void OverOpaqueRow(benchmark::State& state, BlendRows::Loop loop)
 {
     MemoryImage screen = MakeScreen();
     const std::vector<uint32_t>& src = Pics().translucent;
     for (auto _ : state) {
-        BlendRows::OverOpaque(screen.GetBits(), src.data(), int32_t(src.size()), 0xFFFFFFFFu, false, simd);
+        BlendRows::OverOpaque(screen.GetBits(), src.data(), int32_t(src.size()), 0xFFFFFFFFu, false, loop);
         benchmark::DoNotOptimize(screen.bits.data());
     }
 }
-void BM_OverOpaqueRow_Plain(benchmark::State& s) { OverOpaqueRow(s, false); }
-void BM_OverOpaqueRow_Sse2(benchmark::State& s) { OverOpaqueRow(s, true); }
+void BM_OverOpaqueRow_Plain(benchmark::State& s) { OverOpaqueRow(s, BlendRows::Loop_Plain); }
+void BM_OverOpaqueRow_Sse2(benchmark::State& s) { OverOpaqueRow(s, BlendRows::Loop_Sse2); }
+void BM_OverOpaqueRow_Avx2(benchmark::State& s) { OverOpaqueRow(s, BlendRows::Loop_Avx2); }
 BENCHMARK(BM_OverOpaqueRow_Plain);
 BENCHMARK(BM_OverOpaqueRow_Sse2);
+BENCHMARK(BM_OverOpaqueRow_Avx2);
 
 void BM_AlphaBlit_Naive(benchmark::State& state)
 {

@@ -29,6 +29,10 @@ struct SpanState {
 struct SpanContext {
     const TriangleRasterizer::Texture* texture;
     uint32_t tint;
+    // Set for textured, nearest, blended spans onto an opaque destination:
+    // sampled and blended in one pass by a loop with vector forms, called
+    // in place of the span loop with the spans of a triangle in batches.
+    BlendRows::NearestSpans nearest;
 };
 
 uint32_t SampleNearest(const TriangleRasterizer::Texture& t, int32_t u, int32_t v)
@@ -60,45 +64,6 @@ uint32_t Modulate(uint32_t s, uint32_t m)
     return (Blend::TintColor(s, m) & 0x00FFFFFFu) | (Blend::TintAlpha(s, m) << 24);
 }
 
-// Nearest texels of n pixels along the span into out, advancing st.
-void GatherNearest(uint32_t* out, int32_t n, SpanState& st, const TriangleRasterizer::Texture& t)
-{
-    // u and v move linearly, so when both ends of the run lie inside the
-    // texture every texel between does and the reads need no checks.
-    const int64_t uEnd = int64_t(st.u) + int64_t(st.du) * (n - 1);
-    const int64_t vEnd = int64_t(st.v) + int64_t(st.dv) * (n - 1);
-    const int64_t uLimit = int64_t(t.width) << 16, vLimit = int64_t(t.height) << 16;
-    if (st.u >= 0 && st.v >= 0 && st.u < uLimit && st.v < vLimit && uEnd >= 0 && vEnd >= 0 && uEnd < uLimit &&
-        vEnd < vLimit) {
-        const size_t pitch = size_t(t.width);
-        for (int32_t i = 0; i < n; ++i) {
-            out[i] = t.pixels[size_t(st.v >> 16) * pitch + size_t(st.u >> 16)];
-            st.u += st.du;
-            st.v += st.dv;
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        out[i] = SampleNearest(t, st.u, st.v);
-        st.u += st.du;
-        st.v += st.dv;
-    }
-}
-
-// Textured, nearest, blended onto an opaque destination: the texels are
-// gathered in blocks and blended by the row loop, which has a vector form.
-template <bool Tinted>
-void SpanOverOpaqueNearest(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
-{
-    constexpr int32_t block = 64;
-    uint32_t texels[block];
-    for (int32_t done = 0; done < n; done += block) {
-        const int32_t count = std::min(block, n - done);
-        GatherNearest(texels, count, st, *ctx.texture);
-        BlendRows::OverOpaque(dst + done, texels, count, ctx.tint, Tinted, true);
-    }
-}
-
 template <int Flags>
 void SpanLoop(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
 {
@@ -108,10 +73,6 @@ void SpanLoop(uint32_t* dst, int32_t n, SpanState& st, const SpanContext& ctx)
     constexpr bool tinted = (Flags & FlagTint) != 0;
     constexpr bool bilinear = (Flags & FlagBilinear) != 0;
     constexpr bool opaqueDest = (Flags & FlagOpaqueDest) != 0;
-    if constexpr (textured && blend && opaqueDest && !bilinear && !vertexColor) {
-        SpanOverOpaqueNearest<tinted>(dst, n, st, ctx);
-        return;
-    }
     for (int32_t i = 0; i < n; ++i) {
         uint32_t s;
         if constexpr (textured) {
@@ -195,6 +156,14 @@ constexpr double fixedLimit = 1073741824.0; // keeps 16.16 values inside int32
 
 int32_t ToFixed(double v) { return int32_t(std::clamp(v * 65536.0, -fixedLimit, fixedLimit)); }
 
+// ceil(v) as an integer for v within the int32 range (coordinates here are
+// clipped to the target), without the library's rounding-mode dance.
+int32_t CeilToInt(double v)
+{
+    const int32_t t = int32_t(v);
+    return t + (double(t) < v ? 1 : 0);
+}
+
 void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, ClipVertex a, ClipVertex b,
                   ClipVertex c, SpanFn fn, const SpanContext& ctx, bool vertexColors)
 {
@@ -211,7 +180,7 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
     double dudx = gradX(a.u, b.u, c.u), dudy = gradY(a.u, b.u, c.u);
     double dvdx = gradX(a.v, b.v, c.v), dvdy = gradY(a.v, b.v, c.v);
     double dcdx[4], dcdy[4];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < (vertexColors ? 4 : 0); ++k) {
         dcdx[k] = gradX(a.c[k], b.c[k], c.c[k]);
         dcdy[k] = gradY(a.c[k], b.c[k], c.c[k]);
     }
@@ -226,6 +195,18 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
     auto edgeX = [](const ClipVertex& p, const ClipVertex& q, double y) {
         return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
     };
+    // Spans of the one-pass loop wait here; the rows of a triangle never
+    // overlap, so drawing them in batches changes no pixel.
+    constexpr int32_t batch = 64;
+    BlendRows::SpanStart spans[batch];
+    int32_t pending = 0;
+    const BlendRows::TexelWalk walk{ctx.texture->pixels, ctx.texture->width, ctx.texture->height, 0, 0,
+                                    ToFixed(dudx), ToFixed(dvdx)};
+    auto flush = [&] {
+        if (pending > 0)
+            ctx.nearest(spans, pending, walk, ctx.tint);
+        pending = 0;
+    };
     int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a.y)), clip.y);
     int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c.y)), clip.y + clip.height);
     for (int32_t y = yStart; y < yEnd; ++y) {
@@ -233,16 +214,23 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
         double xLong = edgeX(a, c, fy);
         double xShort = fy < b.y ? edgeX(a, b, fy) : edgeX(b, c, fy);
         double xl = std::min(xLong, xShort), xr = std::max(xLong, xShort);
-        int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
-        int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xr)), clip.x + clip.width);
+        int32_t x0 = std::max<int32_t>(CeilToInt(xl), clip.x);
+        int32_t x1 = std::min<int32_t>(CeilToInt(xr), clip.x + clip.width);
         if (x1 <= x0)
             continue;
         double ox = x0 - origin.x, oy = fy - origin.y;
+        uint32_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0);
         SpanState st{};
         st.u = ToFixed(origin.u + dudx * ox + dudy * oy);
         st.v = ToFixed(origin.v + dvdx * ox + dvdy * oy);
         st.du = ToFixed(dudx);
         st.dv = ToFixed(dvdx);
+        if (ctx.nearest != nullptr) {
+            spans[pending++] = {row, x1 - x0, st.u, st.v};
+            if (pending == batch)
+                flush();
+            continue;
+        }
         for (int k = 0; k < (vertexColors ? 4 : 0); ++k) {
             double start = std::clamp(origin.c[k] + dcdx[k] * ox + dcdy[k] * oy, 0.0, 255.0);
             st.c[k] = ToFixed(start);
@@ -252,8 +240,9 @@ void DrawTriangle(const TriangleRasterizer::Target& target, const Rect& clip, Cl
             if (end < 0 || end > 255)
                 st.dc[k] = x1 - x0 > 1 ? ToFixed((std::clamp(end, 0.0, 255.0) - start) / (x1 - x0 - 1)) : 0;
         }
-        fn(target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0), x1 - x0, st, ctx);
+        fn(row, x1 - x0, st, ctx);
     }
+    flush();
 }
 
 } // namespace
@@ -318,7 +307,9 @@ void TriangleRasterizer::DrawPolygon(const Target& target, const Rect& clipRect,
     int flags = (textured ? FlagTextured : 0) | (blend ? FlagBlend : 0) | (vertexColors ? FlagVertexColor : 0) |
                 (tinted ? FlagTint : 0) | (bilinear && textured ? FlagBilinear : 0) |
                 (target.format == Format_X8R8G8B8 ? FlagOpaqueDest : 0);
-    SpanContext ctx{&texture, tint};
+    const bool nearestOverOpaque = textured && blend && !vertexColors && !bilinear && target.format == Format_X8R8G8B8;
+    SpanContext ctx{&texture, tint,
+                    nearestOverOpaque ? BlendRows::OverOpaqueNearestLoop(tinted, BlendRows::BestLoop()) : nullptr};
     for (size_t i = 1; i + 1 < poly.size(); ++i)
         DrawTriangle(target, clip, poly[0], poly[i], poly[i + 1], spanTable[size_t(flags)], ctx, vertexColors);
 }

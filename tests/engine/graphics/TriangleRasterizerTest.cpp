@@ -77,7 +77,7 @@ TEST(TriangleRasterizerTest, NearestSamplingAndOpaqueDestinationFormat)
     EXPECT_EQ(c.pixels, (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000000}));
 }
 
-// The opaque-destination path blends in blocks through the row loops; onto an
+// The opaque-destination path samples and blends in one vector pass; onto an
 // opaque A8R8G8B8 canvas the per-pixel path must give the very same pixels,
 // also for long spans and for texels read outside the texture (opaque black).
 TEST(TriangleRasterizerTest, OpaqueDestinationMatchesThePerPixelPath)
