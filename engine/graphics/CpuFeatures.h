@@ -1,0 +1,16 @@
+// What vector instructions this processor offers, asked once, so drawing
+// loops can pick their AVX2 forms at run time. Needs only the compiler's
+// processor probe; a loop's AVX2 form must give the pixels of its plain form.
+#pragma once
+
+namespace Kiva {
+
+struct CpuFeatures {
+    static bool HasAvx2()
+    {
+        static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return has;
+    }
+};
+
+} // namespace Kiva

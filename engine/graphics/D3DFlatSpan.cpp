@@ -1,0 +1,115 @@
+#include "engine/graphics/D3DFlatSpan.h"
+
+#include <immintrin.h>
+
+namespace Kiva {
+
+namespace {
+
+// The arithmetic below is that of Blend::ModulateAll and Blend::Blend3D lane
+// by lane on 16-bit channels, so the pixels equal the plain loop's (a source
+// alpha of 0 leaves the destination as it was).
+__attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels as 16-bit channels: s (texels) modulated by flat16 unless
+// White, then blended onto d16.
+template <bool Additive, bool White>
+__attribute__((target("avx2,fma"))) inline __m256i Blend16(__m256i s16, __m256i d16, __m256i flat16)
+{
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    if (!White)
+        s16 = Div255(_mm256_mullo_epi16(s16, flat16));
+    __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    if (Additive) {
+        __m256i sc = _mm256_andnot_si256(alphaLanes, Div255(_mm256_mullo_epi16(s16, a16)));
+        return _mm256_min_epi16(_mm256_add_epi16(d16, sc), c255);
+    }
+    __m256i sOpaque = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s16), _mm256_and_si256(alphaLanes, c255));
+    __m256i x =
+        _mm256_add_epi16(_mm256_mullo_epi16(sOpaque, a16), _mm256_mullo_epi16(d16, _mm256_sub_epi16(c255, a16)));
+    return Div255(x);
+}
+
+template <bool Additive, bool White>
+__attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, __m256i flat16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = Blend16<Additive, White>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), flat16);
+    __m256i hi = Blend16<Additive, White>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), flat16);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Texel indices of eight 16.16 positions, clamped to the edge unless Inside.
+template <bool Inside>
+__attribute__((target("avx2,fma"))) inline __m256i TexelIndex8(__m256i u, __m256i v, __m256i width, __m256i maxX,
+                                                             __m256i maxY)
+{
+    __m256i x = _mm256_srai_epi32(u, 16), y = _mm256_srai_epi32(v, 16);
+    if (!Inside) {
+        const __m256i zero = _mm256_setzero_si256();
+        x = _mm256_min_epi32(_mm256_max_epi32(x, zero), maxX);
+        y = _mm256_min_epi32(_mm256_max_epi32(y, zero), maxY);
+    }
+    return _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
+}
+
+// Eight pixels at a time. The last one to seven pixels go through one
+// masked group: texels and pixels beyond the span are neither read nor
+// written.
+template <bool Inside, bool Additive, bool White>
+__attribute__((target("avx2,fma"))) void DrawSpan(const D3DFlatSpan& span)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(span.flat)), zero);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i width = _mm256_set1_epi32(span.tw);
+    const __m256i maxX = _mm256_set1_epi32(span.tw - 1), maxY = _mm256_set1_epi32(span.th - 1);
+    // Positions step with the wrap-around of 32-bit integers, as the plain loop's do.
+    const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(span.du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(span.dv) * 8u));
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du)));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv)));
+    const int* texels = reinterpret_cast<const int*>(span.texels);
+    int32_t i = 0;
+    for (; i + 8 <= span.count; i += 8) {
+        __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8<Inside>(u, v, width, maxX, maxY), 4);
+        __m256i* out = reinterpret_cast<__m256i*>(span.dst + i);
+        _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), flat16));
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
+    }
+    const int32_t rest = span.count - i;
+    if (rest == 0)
+        return;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+    int* out = reinterpret_cast<int*>(span.dst + i);
+    __m256i s =
+        _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8<Inside>(u, v, width, maxX, maxY), mask, 4);
+    _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), flat16));
+}
+
+template <bool Inside, bool Additive>
+void DrawSpanTinted(const D3DFlatSpan& span)
+{
+    if (span.white)
+        DrawSpan<Inside, Additive, true>(span);
+    else
+        DrawSpan<Inside, Additive, false>(span);
+}
+
+} // namespace
+
+void D3DFlatSpan::DrawAvx2() const
+{
+    if (inside)
+        additive ? DrawSpanTinted<true, true>(*this) : DrawSpanTinted<true, false>(*this);
+    else
+        additive ? DrawSpanTinted<false, true>(*this) : DrawSpanTinted<false, false>(*this);
+}
+
+} // namespace Kiva
