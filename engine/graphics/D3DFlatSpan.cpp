@@ -44,25 +44,23 @@ __attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, 
     return _mm256_packus_epi16(lo, hi);
 }
 
-// Texel indices of eight 16.16 positions, clamped to the edge unless Inside.
-template <bool Inside>
+// Texel indices of eight 16.16 positions, clamped to the edge.
 __attribute__((target("avx2,fma"))) inline __m256i TexelIndex8(__m256i u, __m256i v, __m256i width, __m256i maxX,
                                                              __m256i maxY)
 {
+    const __m256i zero = _mm256_setzero_si256();
     __m256i x = _mm256_srai_epi32(u, 16), y = _mm256_srai_epi32(v, 16);
-    if (!Inside) {
-        const __m256i zero = _mm256_setzero_si256();
-        x = _mm256_min_epi32(_mm256_max_epi32(x, zero), maxX);
-        y = _mm256_min_epi32(_mm256_max_epi32(y, zero), maxY);
-    }
+    x = _mm256_min_epi32(_mm256_max_epi32(x, zero), maxX);
+    y = _mm256_min_epi32(_mm256_max_epi32(y, zero), maxY);
     return _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
 }
 
-// Eight pixels at a time. The last one to seven pixels go through one
-// masked group: texels and pixels beyond the span are neither read nor
+// Eight pixels at a time. The last one to seven pixels of a row go through
+// one masked group: texels and pixels beyond the row are neither read nor
 // written.
-template <bool Inside, bool Additive, bool White>
-__attribute__((target("avx2,fma"))) void DrawSpan(const D3DFlatSpan& span)
+template <bool Additive, bool White>
+__attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows,
+                                                  int32_t rowCount)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(span.flat)), zero);
@@ -72,44 +70,49 @@ __attribute__((target("avx2,fma"))) void DrawSpan(const D3DFlatSpan& span)
     // Positions step with the wrap-around of 32-bit integers, as the plain loop's do.
     const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(span.du) * 8u));
     const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(span.dv) * 8u));
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(span.u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du)));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(span.v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv)));
+    const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du));
+    const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
     const int* texels = reinterpret_cast<const int*>(span.texels);
-    int32_t i = 0;
-    for (; i + 8 <= span.count; i += 8) {
-        __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8<Inside>(u, v, width, maxX, maxY), 4);
-        __m256i* out = reinterpret_cast<__m256i*>(span.dst + i);
-        _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), flat16));
-        u = _mm256_add_epi32(u, du8);
-        v = _mm256_add_epi32(v, dv8);
+    for (int32_t r = 0; r < rowCount; ++r) {
+        const D3DFlatSpan::Row& row = rows[r];
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row.u), laneU);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row.v), laneV);
+        int32_t i = 0;
+        for (; i + 8 <= row.count; i += 8) {
+            __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
+            __m256i* out = reinterpret_cast<__m256i*>(row.dst + i);
+            _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), flat16));
+            u = _mm256_add_epi32(u, du8);
+            v = _mm256_add_epi32(v, dv8);
+        }
+        const int32_t rest = row.count - i;
+        if (rest == 0)
+            continue;
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+        int* out = reinterpret_cast<int*>(row.dst + i);
+        __m256i s =
+            _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8(u, v, width, maxX, maxY), mask, 4);
+        _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), flat16));
     }
-    const int32_t rest = span.count - i;
-    if (rest == 0)
-        return;
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-    int* out = reinterpret_cast<int*>(span.dst + i);
-    __m256i s =
-        _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8<Inside>(u, v, width, maxX, maxY), mask, 4);
-    _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), flat16));
 }
 
-template <bool Inside, bool Additive>
-void DrawSpanTinted(const D3DFlatSpan& span)
+template <bool Additive>
+void DrawRowsTinted(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
 {
     if (span.white)
-        DrawSpan<Inside, Additive, true>(span);
+        DrawRows<Additive, true>(span, rows, rowCount);
     else
-        DrawSpan<Inside, Additive, false>(span);
+        DrawRows<Additive, false>(span, rows, rowCount);
 }
 
 } // namespace
 
-void D3DFlatSpan::DrawAvx2() const
+void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
 {
-    if (inside)
-        additive ? DrawSpanTinted<true, true>(*this) : DrawSpanTinted<true, false>(*this);
+    if (additive)
+        DrawRowsTinted<true>(*this, rows, rowCount);
     else
-        additive ? DrawSpanTinted<false, true>(*this) : DrawSpanTinted<false, false>(*this);
+        DrawRowsTinted<false>(*this, rows, rowCount);
 }
 
 } // namespace Kiva

@@ -111,6 +111,41 @@ void D3DInterface::FillRect(const Rect& r, const Color& color, int32_t drawMode)
     DrawTriangleStrip(nullptr, nullptr, v, 2, r, color, drawMode, 0, 0, false, false);
 }
 
+void D3DInterface::PrefetchSmallStrip(const ScreenVertex* vertices, size_t count, const Rect& clip) const
+{
+    // Small sprites land anywhere on the screen, so their rows are rarely
+    // cached: ask for every line under the strip at once, before the
+    // triangle setup, so the misses overlap with it and with each other
+    // instead of stalling row after row.
+    constexpr double smallBox = 64;
+    const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
+    double left = std::numeric_limits<double>::infinity(), right = -left, top = left, bottom = -left;
+    for (size_t i = 0; i < count; ++i) {
+        const ScreenVertex& v = vertices[i];
+        if (!(v.w > 0))
+            return;
+        const double x = (v.x / v.w + 1.0) * halfW, y = (1.0 - v.y / v.w) * halfH;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!(right - left <= smallBox && bottom - top <= smallBox))
+        return;
+    auto pixel = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
+    const int32_t x0 = std::max(pixel(left), clip.x), x1 = std::min(pixel(right) + 1, clip.x + clip.width);
+    const int32_t y0 = std::max(pixel(top), clip.y), y1 = std::min(pixel(bottom) + 1, clip.y + clip.height);
+    if (x1 <= x0)
+        return;
+    const uint32_t* bits = target->GetBits();
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint32_t* line = bits + size_t(y) * size_t(target->width);
+        for (int32_t x = x0; x < x1; x += 16)
+            __builtin_prefetch(line + x, 1);
+        __builtin_prefetch(line + x1 - 1, 1);
+    }
+}
+
 void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2, const Vertex3D* vertices,
                                      int32_t triangleCount, const Rect& clipRect, const Color& tint,
                                      int32_t drawMode, float tx, float ty, bool bilinear, bool wrap)
@@ -158,6 +193,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.a[CG] = (col >> 8) & 0xFF;
         s.a[CB] = col & 0xFF;
     }
+    PrefetchSmallStrip(clipVerts, vertexCount, clip);
     for (int32_t t = 0; t < triangleCount; ++t)
         DrawPolygon(clipVerts + t, clip, texture, texture2, drawMode, bilinear, wrap);
     target->BitsChanged();
@@ -337,6 +373,16 @@ void FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, 
 }
 #endif
 
+// 16.16 fixed point of v, held to +-2e9; the comparisons are ordered as
+// std::clamp's, so a NaN stays NaN, but compile to minsd and maxsd.
+int32_t ToFixed(double v)
+{
+    double f = v * 65536.0;
+    f = 2.0e9 < f ? 2.0e9 : f;
+    f = f < -2.0e9 ? -2.0e9 : f;
+    return int32_t(f);
+}
+
 // What stays the same over one triangle of the affine path.
 struct AffineTriangle {
     const Stage* s1;
@@ -353,6 +399,14 @@ struct AffineTriangle {
     int32_t flatColor[4];          // 8.16 per channel (a, r, g, b)
     uint32_t flat;                 // flatColor packed
     bool white;                    // flat colour that leaves texels unchanged
+
+    // 16.16 texel position at pixel (x, y).
+    void RowStart(int32_t y, int32_t x, int32_t& u, int32_t& v) const
+    {
+        const double ox = x - origin[0], oy = y - origin[1];
+        u = ToFixed(uo + ux * ox + uy * oy);
+        v = ToFixed(vo + vx * ox + vy * oy);
+    }
 };
 
 // A span of the affine path: texture position in 16.16 texels, colour in
@@ -366,7 +420,17 @@ struct AffineSpan {
     float z, dz;
 };
 
-int32_t ToFixed(double v) { return int32_t(std::clamp(v * 65536.0, -2.0e9, 2.0e9)); }
+// Whether count pixels from 16.16 texel position (u, v) in steps of
+// (du, dv) all fall inside a tw x th texture: clamping is only needed when
+// a span reaches outside it.
+bool SpanInside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count, int32_t tw, int32_t th)
+{
+    auto within = [](int64_t a, int64_t b, int64_t size) {
+        return std::min(a, b) >= 0 && std::max(a, b) < (size << 16);
+    };
+    const int64_t last = count - 1;
+    return within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
+}
 
 // One nearest-sampled texture with w constant over the triangle: texture
 // coordinates and colours step in fixed point without divisions.
@@ -380,12 +444,7 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
     int32_t* c = in.c;
     const uint32_t flat = tri.flat;
     const bool white = !Gouraud && tri.white;
-    // Clamping is only needed when the span reaches outside the texture.
-    auto within = [](int64_t a, int64_t b, int64_t size) {
-        return std::min(a, b) >= 0 && std::max(a, b) < (size << 16);
-    };
-    const int64_t last = in.count - 1;
-    const bool inside = within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
+    const bool inside = SpanInside(u, v, du, dv, in.count, tw, th);
     if constexpr (!Depth && !Gouraud && !Additive)
         if (white && s1.opaque && inside && du == 65536 && dv == 0) {
             // An opaque texture drawn 1:1 replaces the pixels: a row copy.
@@ -395,10 +454,7 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
         if (tri.simd) {
-            if (!Wrap && CpuFeatures::HasAvx2())
-                D3DFlatSpan{in.dst, in.count, s1.pixels, tw, th, u, v, du, dv, flat, white, Additive, inside}
-                    .DrawAvx2();
-            else if (Wrap)
+            if (Wrap)
                 FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else if (inside)
                 FlatSpanSse2<AddressInside, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
@@ -437,8 +493,7 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
 // Edges run from their upper end, so two triangles sharing an edge compute
 // the same x on every row.
 template <class Row>
-inline void ForEachRow(const double* a, const double* b, const double* c, const Rect& clip, const uint32_t* dst,
-                       int32_t pitch, Row row)
+inline void ForEachRow(const double* a, const double* b, const double* c, const Rect& clip, Row row)
 {
     if (b[1] < a[1])
         std::swap(a, b);
@@ -451,19 +506,6 @@ inline void ForEachRow(const double* a, const double* b, const double* c, const 
     const double slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
     int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
     int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
-    // Small sprites land anywhere on the screen, so their rows are rarely
-    // cached: ask for every line of the triangle's bounding box at once so
-    // the misses overlap instead of stalling row after row.
-    const int32_t boxLeft = std::max<int32_t>(int32_t(std::floor(std::min({a[0], b[0], c[0]}))), clip.x);
-    const int32_t boxRight = std::min<int32_t>(int32_t(std::ceil(std::max({a[0], b[0], c[0]}))), clip.x + clip.width);
-    constexpr int32_t smallBox = 64;
-    if (yEnd - yStart <= smallBox && boxRight - boxLeft <= smallBox && boxRight > boxLeft)
-        for (int32_t y = yStart; y < yEnd; ++y) {
-            const uint32_t* line = dst + size_t(y) * size_t(pitch);
-            for (int32_t x = boxLeft; x < boxRight; x += 16)
-                __builtin_prefetch(line + x);
-            __builtin_prefetch(line + boxRight - 1);
-        }
     for (int32_t y = yStart; y < yEnd; ++y) {
         double xl = a[0] + (y - a[1]) * slopeAC;
         double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
@@ -476,20 +518,57 @@ inline void ForEachRow(const double* a, const double* b, const double* c, const 
     }
 }
 
+#if defined(__SSE2__)
+// The rows of a flat-coloured triangle of the affine path without depth
+// test or wrapping, handed to the AVX2 loop in batches.
+void RasterFlatAvx2(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri,
+                    bool additive)
+{
+    const MemoryImage& texture = *tri.s1->image;
+    const D3DFlatSpan span{tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat, tri.white, additive};
+    std::array<D3DFlatSpan::Row, 64> rows;
+    int32_t rowCount = 0;
+    auto flush = [&]() {
+        if (rowCount > 0)
+            span.DrawAvx2(rows.data(), rowCount);
+        rowCount = 0;
+    };
+    ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+        D3DFlatSpan::Row& row = rows[size_t(rowCount++)];
+        row.dst = tri.dst + size_t(y) * size_t(tri.pitch) + size_t(x0);
+        row.count = x1 - x0;
+        tri.RowStart(y, x0, row.u, row.v);
+        if (size_t(rowCount) == rows.size())
+            flush();
+    });
+    flush();
+}
+#endif
+
 // The rows of one triangle of the affine path.
 template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
 void RasterAffine(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri)
 {
+#if defined(__SSE2__)
+    if constexpr (!Wrap && !Depth && !Gouraud) {
+        // An opaque texture drawn 1:1 may become row copies: those rows go
+        // through SpanAffine.
+        const bool copies = !Additive && tri.white && tri.s1->opaque && tri.du == 65536 && tri.dv == 0;
+        if (tri.simd && !copies && CpuFeatures::HasAvx2()) {
+            RasterFlatAvx2(a, b, c, clip, tri, Additive);
+            return;
+        }
+    }
+#endif
     const double* origin = tri.origin;
-    ForEachRow(a, b, c, clip, tri.dst, tri.pitch, [&](int32_t y, int32_t x0, int32_t x1) {
+    ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
         const double ox = x0 - origin[0], oy = y - origin[1];
         const size_t offset = size_t(y) * size_t(tri.pitch) + size_t(x0);
         AffineSpan in;
         in.dst = tri.dst + offset;
         in.depth = Depth ? tri.depth + offset : nullptr;
         in.count = x1 - x0;
-        in.u = ToFixed(tri.uo + tri.ux * ox + tri.uy * oy);
-        in.v = ToFixed(tri.vo + tri.vx * ox + tri.vy * oy);
+        tri.RowStart(y, x0, in.u, in.v);
         if (Depth) {
             in.z = float(origin[3 + Z] + tri.gx[Z] * ox + tri.gy[Z] * oy);
             in.dz = float(tri.gx[Z]);
@@ -566,6 +645,13 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
     const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
     for (int i = 0; i < poly.n; ++i) {
         double* v = poly.v[i];
+        if (v[2] == 1.0) {
+            // The common w = 1 of 2D drawing: dividing changes nothing.
+            v[0] = RoundHalfAway((v[0] + 1.0) * halfW * 256.0) / 256.0;
+            v[1] = RoundHalfAway((1.0 - v[1]) * halfH * 256.0) / 256.0;
+            v[3 + InvW] = 1.0;
+            continue;
+        }
         double iw = 1.0 / v[2];
         v[0] = RoundHalfAway((v[0] * iw + 1.0) * halfW * 256.0) / 256.0;
         v[1] = RoundHalfAway((1.0 - v[1] * iw) * halfH * 256.0) / 256.0;
@@ -608,7 +694,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         if (!affine || s1.pixels == nullptr || s2.pixels != nullptr || bilinear) {
             for (int k = 0; k < AttrCount; ++k)
                 gradient(k);
-            ForEachRow(a, b, c, clip, dst, pitch, [&](int32_t y, int32_t x0, int32_t x1) {
+            ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
                 const double ox = x0 - a[0], oy = y - a[1];
                 const size_t offset = size_t(y) * size_t(pitch) + size_t(x0);
                 SpanInput in;

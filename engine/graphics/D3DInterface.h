@@ -5,6 +5,7 @@
 // only; knows nothing of windows or presentation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
 private:
     struct ScreenVertex;
+    // Asks the cache for the target's pixels under a strip that covers at
+    // most 64 x 64 pixels; only a hint, draws nothing.
+    void PrefetchSmallStrip(const ScreenVertex* vertices, size_t count, const Rect& clip) const;
     // Draws one triangle (three vertices in clip space).
     void DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture, MemoryImage* texture2,
                      int32_t drawMode, bool bilinear, bool wrap);
