@@ -73,7 +73,15 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du));
     const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
     const int* texels = reinterpret_cast<const int*>(span.texels);
+    // Rows further down are rarely cached yet: ask for them a little ahead.
+    constexpr int32_t ahead = 2;
     for (int32_t r = 0; r < rowCount; ++r) {
+        if (r + ahead < rowCount) {
+            const D3DFlatSpan::Row& next = rows[r + ahead];
+            for (int32_t x = 0; x < next.count; x += 16)
+                __builtin_prefetch(next.dst + x, 1);
+            __builtin_prefetch(next.dst + next.count - 1, 1);
+        }
         const D3DFlatSpan::Row& row = rows[r];
         __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row.u), laneU);
         __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row.v), laneV);

@@ -389,7 +389,8 @@ struct AffineTriangle {
     uint32_t* dst;
     float* depth; // null without the depth test
     int32_t pitch;
-    bool simd;
+    bool simd; // the SSE2 loops may run
+    bool avx2; // the AVX2 loops may run
     const double* origin; // the vertex the gradients start from
     const double* gx;      // per-pixel gradients in x and y of the attributes
     const double* gy;      // the active stages use; the others are not set
@@ -554,7 +555,7 @@ void RasterAffine(const double* a, const double* b, const double* c, const Rect&
         // An opaque texture drawn 1:1 may become row copies: those rows go
         // through SpanAffine.
         const bool copies = !Additive && tri.white && tri.s1->opaque && tri.du == 65536 && tri.dv == 0;
-        if (tri.simd && !copies && CpuFeatures::HasAvx2()) {
+        if (tri.avx2 && !copies) {
             RasterFlatAvx2(a, b, c, clip, tri, Additive);
             return;
         }
@@ -724,6 +725,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         tri.depth = depthRows;
         tri.pitch = pitch;
         tri.simd = simd;
+        tri.avx2 = simd && avx2 && CpuFeatures::HasAvx2();
         tri.origin = a;
         tri.gx = gx;
         tri.gy = gy;
