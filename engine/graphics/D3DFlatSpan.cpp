@@ -56,8 +56,8 @@ __attribute__((target("avx2,fma"))) inline __m256i TexelIndex8(__m256i u, __m256
 }
 
 // Eight pixels at a time. The last one to seven pixels of a row go through
-// one masked group: texels and pixels beyond the row are neither read nor
-// written.
+// one group whose other pixels are stored back unchanged, or, at the end of
+// the target, a masked group that neither reads nor writes past the row.
 template <bool Additive, bool White>
 __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows,
                                                   int32_t rowCount)
@@ -98,6 +98,14 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
             continue;
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
         int* out = reinterpret_cast<int*>(row.dst + i);
+        if (row.dst + i + 8 <= span.dstEnd) {
+            // Whole group: the pixels past the row are written back as read.
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
+            __m256i blended = _mm256_blendv_epi8(d, Blend8<Additive, White>(s, d, flat16), mask);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blended);
+            continue;
+        }
         __m256i s =
             _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8(u, v, width, maxX, maxY), mask, 4);
         _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), flat16));

@@ -18,6 +18,7 @@ struct D3DFlatSpan {
         int32_t u, v;
     };
 
+    const uint32_t* dstEnd; // end of the target's pixels: no row group reaches past it
     const uint32_t* texels; // texture rows of tw pixels, th rows
     int32_t tw, th;
     int32_t du, dv; // texel position step per pixel, 16.16

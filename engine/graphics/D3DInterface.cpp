@@ -387,7 +387,8 @@ int32_t ToFixed(double v)
 struct AffineTriangle {
     const Stage* s1;
     uint32_t* dst;
-    float* depth; // null without the depth test
+    const uint32_t* dstEnd; // past the target's last pixel
+    float* depth;           // null without the depth test
     int32_t pitch;
     bool simd; // the SSE2 loops may run
     bool avx2; // the AVX2 loops may run
@@ -526,7 +527,7 @@ void RasterFlatAvx2(const double* a, const double* b, const double* c, const Rec
                     bool additive)
 {
     const MemoryImage& texture = *tri.s1->image;
-    const D3DFlatSpan span{tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat, tri.white, additive};
+    const D3DFlatSpan span{tri.dstEnd, tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat, tri.white, additive};
     std::array<D3DFlatSpan::Row, 64> rows;
     int32_t rowCount = 0;
     auto flush = [&]() {
@@ -722,6 +723,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         AffineTriangle tri;
         tri.s1 = &s1;
         tri.dst = dst;
+        tri.dstEnd = dst + size_t(pitch) * size_t(target->height);
         tri.depth = depthRows;
         tri.pitch = pitch;
         tri.simd = simd;
