@@ -2,6 +2,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace Kiva {
 
 namespace {
@@ -129,6 +132,72 @@ void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
         DrawRowsTinted<true>(*this, rows, rowCount);
     else
         DrawRowsTinted<false>(*this, rows, rowCount);
+}
+
+namespace {
+
+// 16.16 fixed point of four doubles held to +-2e9, the comparisons ordered
+// as the plain loop's so that a NaN gives what it gives there.
+__attribute__((target("avx2"))) inline __m128i ToFixed4(__m256d v)
+{
+    __m256d f = _mm256_mul_pd(v, _mm256_set1_pd(65536.0));
+    f = _mm256_min_pd(_mm256_set1_pd(2.0e9), f);
+    f = _mm256_max_pd(_mm256_set1_pd(-2.0e9), f);
+    return _mm256_cvttpd_epi32(f);
+}
+
+} // namespace
+
+// Compiled for AVX2 without FMA: no multiply and add may fuse, so every
+// step rounds exactly as the plain loop's doubles do.
+__attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangle& t) const
+{
+    const __m256d ax = _mm256_set1_pd(t.ax), ay = _mm256_set1_pd(t.ay);
+    const __m256d bx = _mm256_set1_pd(t.bx), by = _mm256_set1_pd(t.by);
+    const __m256d slopeAC = _mm256_set1_pd(t.slopeAC), slopeAB = _mm256_set1_pd(t.slopeAB);
+    const __m256d slopeBC = _mm256_set1_pd(t.slopeBC);
+    const __m256d originX = _mm256_set1_pd(t.originX), originY = _mm256_set1_pd(t.originY);
+    const __m256d uo = _mm256_set1_pd(t.uo), ux = _mm256_set1_pd(t.ux), uy = _mm256_set1_pd(t.uy);
+    const __m256d vo = _mm256_set1_pd(t.vo), vx = _mm256_set1_pd(t.vx), vy = _mm256_set1_pd(t.vy);
+    const __m128i xMin = _mm_set1_epi32(t.xMin), xMax = _mm_set1_epi32(t.xMax);
+    const __m128i rowStep = _mm_setr_epi32(0, 1, 2, 3);
+    constexpr int32_t batch = 64;
+    Row rows[batch + 4];
+    int32_t rowCount = 0;
+    for (int32_t y = t.yStart; y < t.yEnd; y += 4) {
+        const __m128i yi = _mm_add_epi32(_mm_set1_epi32(y), rowStep);
+        const __m256d yd = _mm256_cvtepi32_pd(yi);
+        const __m256d fromA = _mm256_sub_pd(yd, ay);
+        __m256d xl = _mm256_add_pd(ax, _mm256_mul_pd(fromA, slopeAC));
+        __m256d upper = _mm256_cmp_pd(yd, by, _CMP_LT_OQ);
+        __m256d xs = _mm256_blendv_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(yd, by), slopeBC)),
+                                      _mm256_add_pd(ax, _mm256_mul_pd(fromA, slopeAB)), upper);
+        const __m256d swap = _mm256_cmp_pd(xs, xl, _CMP_LT_OQ);
+        const __m256d left = _mm256_blendv_pd(xl, xs, swap), right = _mm256_blendv_pd(xs, xl, swap);
+        const __m128i x0 = _mm_max_epi32(
+            _mm256_cvttpd_epi32(_mm256_round_pd(left, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMin);
+        const __m128i x1 = _mm_min_epi32(
+            _mm256_cvttpd_epi32(_mm256_round_pd(right, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMax);
+        const __m256d ox = _mm256_sub_pd(_mm256_cvtepi32_pd(x0), originX), oy = _mm256_sub_pd(yd, originY);
+        const __m128i u = ToFixed4(_mm256_add_pd(_mm256_add_pd(uo, _mm256_mul_pd(ux, ox)), _mm256_mul_pd(uy, oy)));
+        const __m128i v = ToFixed4(_mm256_add_pd(_mm256_add_pd(vo, _mm256_mul_pd(vx, ox)), _mm256_mul_pd(vy, oy)));
+        alignas(16) int32_t x0s[4], x1s[4], us[4], vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(x0s), x0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(x1s), x1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
+        const int32_t lanes = std::min(4, t.yEnd - y);
+        for (int32_t k = 0; k < lanes; ++k)
+            if (x1s[k] > x0s[k])
+                rows[rowCount++] = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
+                                    vs[k]};
+        if (rowCount >= batch) {
+            DrawAvx2(rows, rowCount);
+            rowCount = 0;
+        }
+    }
+    if (rowCount > 0)
+        DrawAvx2(rows, rowCount);
 }
 
 } // namespace Kiva

@@ -26,8 +26,25 @@ struct D3DFlatSpan {
     bool white;     // flat leaves texels unchanged: skip the modulation
     bool additive;  // add the alpha-weighted texel, else blend over
 
+    // A triangle for DrawTriangleAvx2, in pixels: its top vertex a and middle
+    // vertex b (x, y), the slopes (dx / dy) of its edges from a to the bottom
+    // vertex c, from a to b and from b to c, the rows yStart .. yEnd - 1 and
+    // columns xMin .. xMax - 1 it may fill, and the texel position at pixel
+    // (x, y): (uo + ux * (x - originX) + uy * (y - originY), likewise v).
+    struct Triangle {
+        double ax, ay, bx, by;
+        double slopeAC, slopeAB, slopeBC;
+        int32_t yStart, yEnd, xMin, xMax;
+        double originX, originY, uo, ux, uy, vo, vx, vy;
+        uint32_t* dst; // the target's first pixel
+        int32_t pitch; // pixels per target row
+    };
+
     // Positions outside the texture take its edge texels.
     void DrawAvx2(const Row* rows, int32_t rowCount) const;
+    // Finds the triangle's rows with the plain loop's arithmetic, four rows
+    // at a time, and draws them with DrawAvx2.
+    void DrawTriangleAvx2(const Triangle& triangle) const;
 };
 
 } // namespace Kiva

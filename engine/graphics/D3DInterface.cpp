@@ -494,23 +494,40 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
 // space, x and y first) that covers pixel centres x0 .. x1 - 1 inside clip.
 // Edges run from their upper end, so two triangles sharing an edge compute
 // the same x on every row.
+// A triangle's vertices sorted top to bottom with the slopes of its edges
+// and the rows it may cover inside clip. Edges run from their upper end, so
+// two triangles sharing an edge compute the same x on every row.
+struct TriangleEdges {
+    const double *a, *b, *c; // x and y first
+    double slopeAC, slopeAB, slopeBC;
+    int32_t yStart, yEnd;
+
+    TriangleEdges(const double* p, const double* q, const double* r, const Rect& clip) : a(p), b(q), c(r)
+    {
+        if (b[1] < a[1])
+            std::swap(a, b);
+        if (c[1] < a[1])
+            std::swap(a, c);
+        if (c[1] < b[1])
+            std::swap(b, c);
+        slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
+        slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
+        slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
+        yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
+        yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
+    }
+};
+
+// Calls row(y, x0, x1) for every row of the triangle a, b, c (screen
+// space, x and y first) that covers pixel centres x0 .. x1 - 1 inside clip.
 template <class Row>
-inline void ForEachRow(const double* a, const double* b, const double* c, const Rect& clip, Row row)
+inline void ForEachRow(const double* p, const double* q, const double* r, const Rect& clip, Row row)
 {
-    if (b[1] < a[1])
-        std::swap(a, b);
-    if (c[1] < a[1])
-        std::swap(a, c);
-    if (c[1] < b[1])
-        std::swap(b, c);
-    const double slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
-    const double slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
-    const double slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
-    int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
-    int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
-    for (int32_t y = yStart; y < yEnd; ++y) {
-        double xl = a[0] + (y - a[1]) * slopeAC;
-        double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
+    const TriangleEdges e(p, q, r, clip);
+    const double *a = e.a, *b = e.b;
+    for (int32_t y = e.yStart; y < e.yEnd; ++y) {
+        double xl = a[0] + (y - a[1]) * e.slopeAC;
+        double xs = y < b[1] ? a[0] + (y - a[1]) * e.slopeAB : b[0] + (y - b[1]) * e.slopeBC;
         if (xs < xl)
             std::swap(xs, xl);
         int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
@@ -521,29 +538,38 @@ inline void ForEachRow(const double* a, const double* b, const double* c, const 
 }
 
 #if defined(__SSE2__)
-// The rows of a flat-coloured triangle of the affine path without depth
-// test or wrapping, handed to the AVX2 loop in batches.
+// A flat-coloured triangle of the affine path without depth test or
+// wrapping, drawn by the AVX2 loops.
 void RasterFlatAvx2(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri,
                     bool additive)
 {
     const MemoryImage& texture = *tri.s1->image;
-    const D3DFlatSpan span{tri.dstEnd, tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat, tri.white, additive};
-    std::array<D3DFlatSpan::Row, 64> rows;
-    int32_t rowCount = 0;
-    auto flush = [&]() {
-        if (rowCount > 0)
-            span.DrawAvx2(rows.data(), rowCount);
-        rowCount = 0;
-    };
-    ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
-        D3DFlatSpan::Row& row = rows[size_t(rowCount++)];
-        row.dst = tri.dst + size_t(y) * size_t(tri.pitch) + size_t(x0);
-        row.count = x1 - x0;
-        tri.RowStart(y, x0, row.u, row.v);
-        if (size_t(rowCount) == rows.size())
-            flush();
-    });
-    flush();
+    const D3DFlatSpan span{tri.dstEnd, tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat,
+                           tri.white, additive};
+    const TriangleEdges e(a, b, c, clip);
+    D3DFlatSpan::Triangle t;
+    t.ax = e.a[0];
+    t.ay = e.a[1];
+    t.bx = e.b[0];
+    t.by = e.b[1];
+    t.slopeAC = e.slopeAC;
+    t.slopeAB = e.slopeAB;
+    t.slopeBC = e.slopeBC;
+    t.yStart = e.yStart;
+    t.yEnd = e.yEnd;
+    t.xMin = clip.x;
+    t.xMax = clip.x + clip.width;
+    t.originX = tri.origin[0];
+    t.originY = tri.origin[1];
+    t.uo = tri.uo;
+    t.ux = tri.ux;
+    t.uy = tri.uy;
+    t.vo = tri.vo;
+    t.vx = tri.vx;
+    t.vy = tri.vy;
+    t.dst = tri.dst;
+    t.pitch = tri.pitch;
+    span.DrawTriangleAvx2(t);
 }
 #endif
 
