@@ -630,19 +630,17 @@ constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<i
 
 constexpr std::array<AffineFn, 16> affineTriangles = AffineTable(std::make_integer_sequence<int, 16>{});
 
-// std::round (halves away from zero) without the library call: exact for
-// every double, including the sign of zero, infinities and NaN.
+// std::round (halves away from zero) without the library call or a
+// data-dependent branch: exact for every double, including the sign of
+// zero, infinities and NaN.
 double RoundHalfAway(double x)
 {
     constexpr double integral = 4503599627370496.0; // 2^52: every double this large is whole
-    if (!(std::fabs(x) < integral))
+    const double magnitude = std::fabs(x);
+    if (!(magnitude < integral))
         return x;
-    double t = double(int64_t(x));
-    double f = x - t;
-    if (f >= 0.5)
-        t += 1.0;
-    else if (f <= -0.5)
-        t -= 1.0;
+    double t = double(int64_t(magnitude));
+    t += double(magnitude - t >= 0.5); // the difference is exact
     return std::copysign(t, x);
 }
 
