@@ -1,8 +1,6 @@
-// The rows of one triangle of the software 3D device's affine path in their
-// AVX2 form: a flat-coloured, nearest-sampled texture blended (normal or
-// additive) into 32-bit pixels, eight at a time. Needs nothing but the
-// pixels; runs only where CpuFeatures::HasAvx2() says so, and must give the
-// plain loop's pixels.
+// The AVX2 form of the 3D device's flat, nearest-sampled affine triangles:
+// rows found and blended (normal or additive) eight pixels at a time. Needs
+// only pixels; runs only where CpuFeatures::HasAvx2(); gives the plain pixels.
 #pragma once
 
 #include <cstdint>
