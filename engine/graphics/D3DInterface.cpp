@@ -124,7 +124,8 @@ void D3DInterface::PrefetchSmallStrip(const ScreenVertex* vertices, size_t count
         const ScreenVertex& v = vertices[i];
         if (!(v.w > 0))
             return;
-        const double x = (v.x / v.w + 1.0) * halfW, y = (1.0 - v.y / v.w) * halfH;
+        const double iw = 1.0 / v.w;
+        const double x = (v.x * iw + 1.0) * halfW, y = (1.0 - v.y * iw) * halfH;
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
@@ -490,10 +491,6 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
     }
 }
 
-// Calls row(y, x0, x1) for every row of the triangle a, b, c (screen
-// space, x and y first) that covers pixel centres x0 .. x1 - 1 inside clip.
-// Edges run from their upper end, so two triangles sharing an edge compute
-// the same x on every row.
 // A triangle's vertices sorted top to bottom with the slopes of its edges
 // and the rows it may cover inside clip. Edges run from their upper end, so
 // two triangles sharing an edge compute the same x on every row.
