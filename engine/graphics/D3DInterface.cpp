@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "engine/graphics/Blend.h"
+#include "engine/graphics/CpuFeatures.h"
+#include "engine/graphics/D3DFlatSpan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,6 +111,42 @@ void D3DInterface::FillRect(const Rect& r, const Color& color, int32_t drawMode)
     DrawTriangleStrip(nullptr, nullptr, v, 2, r, color, drawMode, 0, 0, false, false);
 }
 
+void D3DInterface::PrefetchSmallStrip(const ScreenVertex* vertices, size_t count, const Rect& clip) const
+{
+    // Small sprites land anywhere on the screen, so their rows are rarely
+    // cached: ask for every line under the strip at once, before the
+    // triangle setup, so the misses overlap with it and with each other
+    // instead of stalling row after row.
+    constexpr double smallBox = 64;
+    const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
+    double left = std::numeric_limits<double>::infinity(), right = -left, top = left, bottom = -left;
+    for (size_t i = 0; i < count; ++i) {
+        const ScreenVertex& v = vertices[i];
+        if (!(v.w > 0))
+            return;
+        const double iw = 1.0 / v.w;
+        const double x = (v.x * iw + 1.0) * halfW, y = (1.0 - v.y * iw) * halfH;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!(right - left <= smallBox && bottom - top <= smallBox))
+        return;
+    auto pixel = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
+    const int32_t x0 = std::max(pixel(left), clip.x), x1 = std::min(pixel(right) + 1, clip.x + clip.width);
+    const int32_t y0 = std::max(pixel(top), clip.y), y1 = std::min(pixel(bottom) + 1, clip.y + clip.height);
+    if (x1 <= x0)
+        return;
+    const uint32_t* bits = target->GetBits();
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint32_t* line = bits + size_t(y) * size_t(target->width);
+        for (int32_t x = x0; x < x1; x += 16)
+            __builtin_prefetch(line + x, 1);
+        __builtin_prefetch(line + x1 - 1, 1);
+    }
+}
+
 void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2, const Vertex3D* vertices,
                                      int32_t triangleCount, const Rect& clipRect, const Color& tint,
                                      int32_t drawMode, float tx, float ty, bool bilinear, bool wrap)
@@ -156,6 +194,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.a[CG] = (col >> 8) & 0xFF;
         s.a[CB] = col & 0xFF;
     }
+    PrefetchSmallStrip(clipVerts, vertexCount, clip);
     for (int32_t t = 0; t < triangleCount; ++t)
         DrawPolygon(clipVerts + t, clip, texture, texture2, drawMode, bilinear, wrap);
     target->BitsChanged();
@@ -335,38 +374,80 @@ void FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, 
 }
 #endif
 
+// 16.16 fixed point of v, held to +-2e9; the comparisons are ordered as
+// std::clamp's, so a NaN stays NaN, but compile to minsd and maxsd.
+int32_t ToFixed(double v)
+{
+    double f = v * 65536.0;
+    f = 2.0e9 < f ? 2.0e9 : f;
+    f = f < -2.0e9 ? -2.0e9 : f;
+    return int32_t(f);
+}
+
+// What stays the same over one triangle of the affine path.
+struct AffineTriangle {
+    const Stage* s1;
+    uint32_t* dst;
+    const uint32_t* dstEnd; // past the target's last pixel
+    float* depth;           // null without the depth test
+    int32_t pitch;
+    bool simd; // the SSE2 loops may run
+    bool avx2; // the AVX2 loops may run
+    const double* origin; // the vertex the gradients start from
+    const double* gx;      // per-pixel gradients in x and y of the attributes
+    const double* gy;      // the active stages use; the others are not set
+    double w;              // constant 1 / InvW of the triangle
+    double uo, ux, uy, vo, vx, vy; // texture position in texels and its gradients
+    int32_t du, dv;                // 16.16 texels per pixel step
+    int32_t flatColor[4];          // 8.16 per channel (a, r, g, b)
+    uint32_t flat;                 // flatColor packed
+    bool white;                    // flat colour that leaves texels unchanged
+
+    // 16.16 texel position at pixel (x, y).
+    void RowStart(int32_t y, int32_t x, int32_t& u, int32_t& v) const
+    {
+        const double ox = x - origin[0], oy = y - origin[1];
+        u = ToFixed(uo + ux * ox + uy * oy);
+        v = ToFixed(vo + vx * ox + vy * oy);
+    }
+};
+
 // A span of the affine path: texture position in 16.16 texels, colour in
 // 8.16 per channel (a, r, g, b), all at the first pixel.
 struct AffineSpan {
     uint32_t* dst;
     float* depth;
     int32_t count;
-    bool simd;
-    int32_t u, v, du, dv;
+    int32_t u, v;
     int32_t c[4], dc[4];
     float z, dz;
 };
 
-int32_t ToFixed(double v) { return int32_t(std::clamp(v * 65536.0, -2.0e9, 2.0e9)); }
+// Whether count pixels from 16.16 texel position (u, v) in steps of
+// (du, dv) all fall inside a tw x th texture: clamping is only needed when
+// a span reaches outside it.
+bool SpanInside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count, int32_t tw, int32_t th)
+{
+    auto within = [](int64_t a, int64_t b, int64_t size) {
+        return std::min(a, b) >= 0 && std::max(a, b) < (size << 16);
+    };
+    const int64_t last = count - 1;
+    return within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
+}
 
 // One nearest-sampled texture with w constant over the triangle: texture
 // coordinates and colours step in fixed point without divisions.
 template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
-void SpanAffine(AffineSpan& in, const Stage& s1)
+inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
 {
+    const Stage& s1 = *tri.s1;
     const int32_t tw = s1.image->width, th = s1.image->height;
     int32_t u = in.u, v = in.v;
-    const int32_t du = in.du, dv = in.dv;
+    const int32_t du = tri.du, dv = tri.dv;
     int32_t* c = in.c;
-    uint32_t flat = (uint32_t(c[0] >> 16) << 24) | (uint32_t(c[1] >> 16) << 16) | (uint32_t(c[2] >> 16) << 8) |
-                    uint32_t(c[3] >> 16);
-    const bool white = !Gouraud && flat == 0xFFFFFFFFu;
-    // Clamping is only needed when the span reaches outside the texture.
-    auto within = [](int64_t a, int64_t b, int64_t size) {
-        return std::min(a, b) >= 0 && std::max(a, b) < (size << 16);
-    };
-    const int64_t last = in.count - 1;
-    const bool inside = within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
+    const uint32_t flat = tri.flat;
+    const bool white = !Gouraud && tri.white;
+    const bool inside = SpanInside(u, v, du, dv, in.count, tw, th);
     if constexpr (!Depth && !Gouraud && !Additive)
         if (white && s1.opaque && inside && du == 65536 && dv == 0) {
             // An opaque texture drawn 1:1 replaces the pixels: a row copy.
@@ -375,7 +456,7 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
         }
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
-        if (in.simd) {
+        if (tri.simd) {
             if (Wrap)
                 FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else if (inside)
@@ -410,15 +491,155 @@ void SpanAffine(AffineSpan& in, const Stage& s1)
     }
 }
 
-using AffineFn = void (*)(AffineSpan&, const Stage&);
+// A triangle's vertices sorted top to bottom with the slopes of its edges
+// and the rows it may cover inside clip. Edges run from their upper end, so
+// two triangles sharing an edge compute the same x on every row.
+struct TriangleEdges {
+    const double *a, *b, *c; // x and y first
+    double slopeAC, slopeAB, slopeBC;
+    int32_t yStart, yEnd;
+
+    TriangleEdges(const double* p, const double* q, const double* r, const Rect& clip) : a(p), b(q), c(r)
+    {
+        if (b[1] < a[1])
+            std::swap(a, b);
+        if (c[1] < a[1])
+            std::swap(a, c);
+        if (c[1] < b[1])
+            std::swap(b, c);
+        slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
+        slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
+        slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
+        yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
+        yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
+    }
+};
+
+// Calls row(y, x0, x1) for every row of the triangle a, b, c (screen
+// space, x and y first) that covers pixel centres x0 .. x1 - 1 inside clip.
+template <class Row>
+inline void ForEachRow(const double* p, const double* q, const double* r, const Rect& clip, Row row)
+{
+    const TriangleEdges e(p, q, r, clip);
+    const double *a = e.a, *b = e.b;
+    for (int32_t y = e.yStart; y < e.yEnd; ++y) {
+        double xl = a[0] + (y - a[1]) * e.slopeAC;
+        double xs = y < b[1] ? a[0] + (y - a[1]) * e.slopeAB : b[0] + (y - b[1]) * e.slopeBC;
+        if (xs < xl)
+            std::swap(xs, xl);
+        int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
+        int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xs)), clip.x + clip.width);
+        if (x1 > x0)
+            row(y, x0, x1);
+    }
+}
+
+#if defined(__SSE2__)
+// A flat-coloured triangle of the affine path without depth test or
+// wrapping, drawn by the AVX2 loops.
+void RasterFlatAvx2(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri,
+                    bool additive)
+{
+    const MemoryImage& texture = *tri.s1->image;
+    const D3DFlatSpan span{tri.dstEnd, tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat,
+                           tri.white, additive};
+    const TriangleEdges e(a, b, c, clip);
+    D3DFlatSpan::Triangle t;
+    t.ax = e.a[0];
+    t.ay = e.a[1];
+    t.bx = e.b[0];
+    t.by = e.b[1];
+    t.slopeAC = e.slopeAC;
+    t.slopeAB = e.slopeAB;
+    t.slopeBC = e.slopeBC;
+    t.yStart = e.yStart;
+    t.yEnd = e.yEnd;
+    t.xMin = clip.x;
+    t.xMax = clip.x + clip.width;
+    t.originX = tri.origin[0];
+    t.originY = tri.origin[1];
+    t.uo = tri.uo;
+    t.ux = tri.ux;
+    t.uy = tri.uy;
+    t.vo = tri.vo;
+    t.vx = tri.vx;
+    t.vy = tri.vy;
+    t.dst = tri.dst;
+    t.pitch = tri.pitch;
+    span.DrawTriangleAvx2(t);
+}
+#endif
+
+// The rows of one triangle of the affine path.
+template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
+void RasterAffine(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri)
+{
+#if defined(__SSE2__)
+    if constexpr (!Wrap && !Depth && !Gouraud) {
+        // An opaque texture drawn 1:1 may become row copies: those rows go
+        // through SpanAffine.
+        const bool copies = !Additive && tri.white && tri.s1->opaque && tri.du == 65536 && tri.dv == 0;
+        if (tri.avx2 && !copies) {
+            RasterFlatAvx2(a, b, c, clip, tri, Additive);
+            return;
+        }
+    }
+#endif
+    const double* origin = tri.origin;
+    ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+        const double ox = x0 - origin[0], oy = y - origin[1];
+        const size_t offset = size_t(y) * size_t(tri.pitch) + size_t(x0);
+        AffineSpan in;
+        in.dst = tri.dst + offset;
+        in.depth = Depth ? tri.depth + offset : nullptr;
+        in.count = x1 - x0;
+        tri.RowStart(y, x0, in.u, in.v);
+        if (Depth) {
+            in.z = float(origin[3 + Z] + tri.gx[Z] * ox + tri.gy[Z] * oy);
+            in.dz = float(tri.gx[Z]);
+        } else {
+            in.z = in.dz = 0;
+        }
+        for (int k = 0; k < 4; ++k) {
+            in.c[k] = tri.flatColor[k];
+            in.dc[k] = 0;
+            if (!Gouraud)
+                continue;
+            const int attr = CA + k;
+            double start = std::clamp((origin[3 + attr] + tri.gx[attr] * ox + tri.gy[attr] * oy) * tri.w, 0.0, 255.0);
+            in.c[k] = ToFixed(start + 0.5);
+            if (in.count > 1) {
+                double end = std::clamp(start + tri.gx[attr] * tri.w * (in.count - 1), 0.0, 255.0);
+                in.dc[k] = ToFixed((end - start) / (in.count - 1));
+            }
+        }
+        SpanAffine<Wrap, Depth, Additive, Gouraud>(in, tri);
+    });
+}
+
+using AffineFn = void (*)(const double*, const double*, const double*, const Rect&, const AffineTriangle&);
 
 template <int... I>
 constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<int, I...>)
 {
-    return {&SpanAffine<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
+    return {&RasterAffine<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
 }
 
-constexpr std::array<AffineFn, 16> affineSpans = AffineTable(std::make_integer_sequence<int, 16>{});
+constexpr std::array<AffineFn, 16> affineTriangles = AffineTable(std::make_integer_sequence<int, 16>{});
+
+// std::round (halves away from zero) without the library call or a
+// data-dependent branch: exact for every double, including the sign of
+// zero, infinities and NaN.
+double RoundHalfAway(double x)
+{
+    constexpr double integral = 4503599627370496.0; // 2^52: every double this large is whole
+    const double magnitude = std::fabs(x);
+    if (!(magnitude < integral))
+        return x;
+    double t = double(int64_t(magnitude));
+    t += double(magnitude - t >= 0.5); // the difference is exact
+    return std::copysign(t, x);
+}
 
 } // namespace
 
@@ -447,9 +668,16 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
     const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
     for (int i = 0; i < poly.n; ++i) {
         double* v = poly.v[i];
+        if (v[2] == 1.0) {
+            // The common w = 1 of 2D drawing: dividing changes nothing.
+            v[0] = RoundHalfAway((v[0] + 1.0) * halfW * 256.0) / 256.0;
+            v[1] = RoundHalfAway((1.0 - v[1]) * halfH * 256.0) / 256.0;
+            v[3 + InvW] = 1.0;
+            continue;
+        }
         double iw = 1.0 / v[2];
-        v[0] = std::round((v[0] * iw + 1.0) * halfW * 256.0) / 256.0;
-        v[1] = std::round((1.0 - v[1] * iw) * halfH * 256.0) / 256.0;
+        v[0] = RoundHalfAway((v[0] * iw + 1.0) * halfW * 256.0) / 256.0;
+        v[1] = RoundHalfAway((1.0 - v[1] * iw) * halfH * 256.0) / 256.0;
         v[3 + Z] *= iw;
         v[3 + InvW] = iw;
         for (int k = U; k < AttrCount; ++k)
@@ -469,6 +697,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
     const Stage s2{texture2, texture2 != nullptr ? texture2->GetBits() : nullptr, false};
     const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
+    float* depthRows = depthTest ? depth.data() : nullptr;
     for (int t = 1; t + 1 < poly.n; ++t) {
         const double* a = poly.v[0];
         const double* b = poly.v[t];
@@ -477,100 +706,69 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         if (std::fabs(det) < 1e-9)
             continue;
         double gx[AttrCount], gy[AttrCount];
-        for (int k = 0; k < AttrCount; ++k) {
+        auto gradient = [&](int k) {
             double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
             gx[k] = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
             gy[k] = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
-        }
+        };
         auto flatIn = [&](int k) { return a[3 + k] == b[3 + k] && a[3 + k] == c[3 + k]; };
         const bool affine = flatIn(InvW);
         const bool gouraud = !(flatIn(CA) && flatIn(CR) && flatIn(CG) && flatIn(CB));
-        const bool fast = affine && s1.pixels != nullptr && s2.pixels == nullptr && !bilinear;
-        const AffineFn affineFn =
-            affineSpans[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))];
-        const double* origin = a;
-        // Affine path: per-triangle gradients in texels and colour units.
-        double w = 1.0 / origin[3 + InvW];
-        double tw = texture != nullptr ? texture->width : 0, th = texture != nullptr ? texture->height : 0;
-        const double uo = origin[3 + U] * w * tw, ux = gx[U] * w * tw, uy = gy[U] * w * tw;
-        const double vo = origin[3 + V] * w * th, vx = gx[V] * w * th, vy = gy[V] * w * th;
-        if (b[1] < a[1])
-            std::swap(a, b);
-        if (c[1] < a[1])
-            std::swap(a, c);
-        if (c[1] < b[1])
-            std::swap(b, c);
-        // Edges as start point and slope, always from the upper end, so two
-        // triangles sharing an edge compute the same x on every row.
-        const double slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
-        const double slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
-        const double slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
-        int32_t flatColor[4];
-        for (int k = 0; k < 4; ++k)
-            flatColor[k] = ToFixed(std::clamp(origin[3 + CA + k] * w, 0.0, 255.0) + 0.5);
-        int32_t yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
-        int32_t yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
-        // Small sprites land anywhere on the screen, so their rows are
-        // rarely cached: ask for every line of the triangle's bounding box at
-        // once so the misses overlap instead of stalling row after row.
-        const int32_t boxLeft = std::max<int32_t>(int32_t(std::floor(std::min({a[0], b[0], c[0]}))), clip.x);
-        const int32_t boxRight =
-            std::min<int32_t>(int32_t(std::ceil(std::max({a[0], b[0], c[0]}))), clip.x + clip.width);
-        constexpr int32_t smallBox = 64;
-        if (yEnd - yStart <= smallBox && boxRight - boxLeft <= smallBox && boxRight > boxLeft)
-            for (int32_t y = yStart; y < yEnd; ++y) {
-                const uint32_t* row = dst + size_t(y) * size_t(pitch);
-                for (int32_t x = boxLeft; x < boxRight; x += 16)
-                    __builtin_prefetch(row + x);
-                __builtin_prefetch(row + boxRight - 1);
-            }
-        for (int32_t y = yStart; y < yEnd; ++y) {
-            double xl = a[0] + (y - a[1]) * slopeAC;
-            double xs = y < b[1] ? a[0] + (y - a[1]) * slopeAB : b[0] + (y - b[1]) * slopeBC;
-            if (xs < xl)
-                std::swap(xs, xl);
-            int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
-            int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xs)), clip.x + clip.width);
-            if (x1 <= x0)
-                continue;
-            const double ox = x0 - origin[0], oy = y - origin[1];
-            if (fast) {
-                AffineSpan in;
-                in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
-                in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
+        if (!affine || s1.pixels == nullptr || s2.pixels != nullptr || bilinear) {
+            for (int k = 0; k < AttrCount; ++k)
+                gradient(k);
+            ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+                const double ox = x0 - a[0], oy = y - a[1];
+                const size_t offset = size_t(y) * size_t(pitch) + size_t(x0);
+                SpanInput in;
+                in.dst = dst + offset;
+                in.depth = depthTest ? depthRows + offset : nullptr;
                 in.count = x1 - x0;
-                in.simd = simd;
-                in.u = ToFixed(uo + ux * ox + uy * oy);
-                in.v = ToFixed(vo + vx * ox + vy * oy);
-                in.du = ToFixed(ux);
-                in.dv = ToFixed(vx);
-                in.z = float(origin[3 + Z] + gx[Z] * ox + gy[Z] * oy);
-                in.dz = float(gx[Z]);
-                for (int k = 0; k < 4; ++k) {
-                    in.c[k] = flatColor[k];
-                    in.dc[k] = 0;
-                    if (!gouraud)
-                        continue;
-                    double start = std::clamp((origin[3 + CA + k] + gx[CA + k] * ox + gy[CA + k] * oy) * w, 0.0, 255.0);
-                    in.c[k] = ToFixed(start + 0.5);
-                    if (in.count > 1) {
-                        double end = std::clamp(start + gx[CA + k] * w * (in.count - 1), 0.0, 255.0);
-                        in.dc[k] = ToFixed((end - start) / (in.count - 1));
-                    }
+                for (int k = 0; k < AttrCount; ++k) {
+                    in.at[k] = float(a[3 + k] + gx[k] * ox + gy[k] * oy);
+                    in.dx[k] = float(gx[k]);
                 }
-                affineFn(in, s1);
-                continue;
-            }
-            SpanInput in;
-            in.dst = dst + size_t(y) * size_t(pitch) + size_t(x0);
-            in.depth = depthTest ? depth.data() + size_t(y) * size_t(pitch) + size_t(x0) : nullptr;
-            in.count = x1 - x0;
-            for (int k = 0; k < AttrCount; ++k) {
-                in.at[k] = float(origin[3 + k] + gx[k] * ox + gy[k] * oy);
-                in.dx[k] = float(gx[k]);
-            }
-            SpanGeneric(in, s1, s2, bilinear, wrap, additive);
+                SpanGeneric(in, s1, s2, bilinear, wrap, additive);
+            });
+            continue;
         }
+        // Affine path: only the gradients its spans read, in texels and
+        // colour units.
+        gradient(U);
+        gradient(V);
+        if (depthTest)
+            gradient(Z);
+        if (gouraud)
+            for (int k = CA; k <= CB; ++k)
+                gradient(k);
+        AffineTriangle tri;
+        tri.s1 = &s1;
+        tri.dst = dst;
+        tri.dstEnd = dst + size_t(pitch) * size_t(target->height);
+        tri.depth = depthRows;
+        tri.pitch = pitch;
+        tri.simd = simd;
+        tri.avx2 = simd && avx2 && CpuFeatures::HasAvx2();
+        tri.origin = a;
+        tri.gx = gx;
+        tri.gy = gy;
+        tri.w = 1.0 / a[3 + InvW];
+        const double tw = texture->width, th = texture->height;
+        tri.uo = a[3 + U] * tri.w * tw;
+        tri.ux = gx[U] * tri.w * tw;
+        tri.uy = gy[U] * tri.w * tw;
+        tri.vo = a[3 + V] * tri.w * th;
+        tri.vx = gx[V] * tri.w * th;
+        tri.vy = gy[V] * tri.w * th;
+        tri.du = ToFixed(tri.ux);
+        tri.dv = ToFixed(tri.vx);
+        for (int k = 0; k < 4; ++k)
+            tri.flatColor[k] = ToFixed(std::clamp(a[3 + CA + k] * tri.w, 0.0, 255.0) + 0.5);
+        tri.flat = (uint32_t(tri.flatColor[0] >> 16) << 24) | (uint32_t(tri.flatColor[1] >> 16) << 16) |
+                   (uint32_t(tri.flatColor[2] >> 16) << 8) | uint32_t(tri.flatColor[3] >> 16);
+        tri.white = tri.flat == 0xFFFFFFFFu;
+        affineTriangles[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
+            a, b, c, clip, tri);
     }
 }
 

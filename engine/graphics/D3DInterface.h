@@ -5,6 +5,7 @@
 // only; knows nothing of windows or presentation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,14 +37,20 @@ public:
     void Begin3D(const Matrix4& world, const Matrix4& projection, const Matrix4& view);
     void End3D();
     bool IsDepthTestOn() const { return depthTest; }
-    // Lets the SSE2 span loops run where they apply (on by default); off
-    // draws everything through the plain C++ loops, with the same pixels.
+    // Lets the SSE2 and AVX2 span loops run where they apply (on by default);
+    // off draws everything through the plain C++ loops, with the same pixels.
     void SetSimd(bool on) { simd = on; }
+    // Lets the AVX2 loops take over from the SSE2 ones where the processor
+    // has them (on by default); off keeps the SSE2 loops, with the same pixels.
+    void SetAvx2(bool on) { avx2 = on; }
     // The projection in use outside Begin3D: centred space to pixels, 1:1.
     static Matrix4 DefaultProjection(int32_t width, int32_t height);
 
 private:
     struct ScreenVertex;
+    // Asks the cache for the target's pixels under a strip that covers at
+    // most 64 x 64 pixels; only a hint, draws nothing.
+    void PrefetchSmallStrip(const ScreenVertex* vertices, size_t count, const Rect& clip) const;
     // Draws one triangle (three vertices in clip space).
     void DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture, MemoryImage* texture2,
                      int32_t drawMode, bool bilinear, bool wrap);
@@ -54,6 +61,7 @@ private:
     Matrix4 transform; // world * view * projection, kept in step with the three
     bool depthTest = false;
     bool simd = true;
+    bool avx2 = true;
     std::vector<float> depth;
 };
 

@@ -4,6 +4,7 @@
 
 #include "GoldenImage.h"
 #include "TestPictures.h"
+#include "engine/graphics/CpuFeatures.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Graphics.h"
 
@@ -155,60 +156,101 @@ TEST(D3DInterfaceTest, PerspectiveSceneGolden)
     EXPECT_TRUE(Kiva::Test::MatchesGolden(screen, "perspective_3d"));
 }
 
+// The span loops a device can be held to; every one must give the pixels
+// of the plain loops.
+enum class Loops { Plain, Sse2, Avx2 };
+
+// Draws the same scene onto a fresh background once per kind of loop the
+// processor has and checks that all agree with the plain loops. Returns the
+// plain loops' pixels.
+template <class Draw>
+std::vector<uint32_t> ExpectSamePixelsWithEveryLoop(int32_t w, int32_t h, Draw draw)
+{
+    std::vector<uint32_t> plain;
+    for (Loops loops : {Loops::Plain, Loops::Sse2, Loops::Avx2}) {
+        if (loops == Loops::Avx2 && !CpuFeatures::HasAvx2())
+            continue;
+        MemoryImage screen = Kiva::Test::Background(w, h);
+        D3DInterface device(&screen);
+        device.SetSimd(loops != Loops::Plain);
+        device.SetAvx2(loops == Loops::Avx2);
+        draw(device);
+        if (loops == Loops::Plain)
+            plain = screen.bits;
+        else
+            EXPECT_EQ(screen.bits, plain) << (loops == Loops::Sse2 ? "SSE2" : "AVX2");
+        EXPECT_TRUE(screen.GuardIntact());
+    }
+    return plain;
+}
+
+// A quad of half size r turned by angle about (cx, cy), texture u from 0 to
+// uMax and v from 0 to 1.
+void TurnedQuad(D3DInterface& device, MemoryImage* texture, float cx, float cy, float r, float angle, float uMax,
+                const Rect& clip, const Color& tint, int32_t mode, bool wrap)
+{
+    float c = std::cos(angle) * r, sn = std::sin(angle) * r;
+    Vertex3D v[4] = {{cx - c + sn, -(cy - sn - c), 1, 0, 1, 0, 0, 0},
+                     {cx - c - sn, -(cy - sn + c), 1, 0, 0, 0, 0, 0},
+                     {cx + c + sn, -(cy + sn - c), 1, uMax, 1, 0, 0, 0},
+                     {cx + c - sn, -(cy + sn + c), 1, uMax, 0, 0, 0, 0}};
+    device.DrawTriangleStrip(texture, nullptr, v, 2, clip, tint, mode, 0.5f, 0.25f, false, wrap);
+}
+
 TEST(D3DInterfaceTest, SimdAndPlainLoopsGiveTheSamePixels)
 {
     MemoryImage sprite = Kiva::Test::Sprite();
-    std::vector<uint32_t> results[2];
-    for (int simd = 0; simd < 2; ++simd) {
-        MemoryImage screen = Kiva::Test::Background(96, 64);
-        D3DInterface device(&screen);
-        device.SetSimd(simd == 1);
+    ExpectSamePixelsWithEveryLoop(96, 64, [&](D3DInterface& device) {
         for (int i = 0; i < 60; ++i) {
-            float cx = float((i * 37) % 96), cy = float((i * 23) % 64);
-            float r = 4.0f + float(i % 9), a = 0.37f * float(i);
-            float c = std::cos(a) * r, sn = std::sin(a) * r;
-            Vertex3D v[4] = {{cx - c + sn, -(cy - sn - c), 1, 0, 1, 0, 0, 0},
-                             {cx - c - sn, -(cy - sn + c), 1, 0, 0, 0, 0, 0},
-                             {cx + c + sn, -(cy + sn - c), 1, 1.5f, 1, 0, 0, 0},
-                             {cx + c - sn, -(cy + sn + c), 1, 1.5f, 0, 0, 0, 0}};
             Color tint = i % 3 == 0 ? Color::White : Color(255, 40 + i * 3, 200, 60 + i * 3);
-            bool wrap = i % 4 == 1;
-            device.DrawTriangleStrip(&sprite, nullptr, v, 2, {3, 2, 90, 60}, tint, i % 2, 0.5f, 0.25f, false, wrap);
+            TurnedQuad(device, &sprite, float((i * 37) % 96), float((i * 23) % 64), 4.0f + float(i % 9), 0.37f * float(i),
+                       1.5f, {3, 2, 90, 60}, tint, i % 2, i % 4 == 1);
         }
-        results[simd] = screen.bits;
-    }
-    EXPECT_EQ(results[0], results[1]);
+    });
+}
+
+// Large turned quads: rows far longer than one vector group, taller than
+// one batch of rows, reaching past the texture and past every clip edge and
+// the image's last row, in both blend modes, tinted and not.
+TEST(D3DInterfaceTest, SimdAndPlainLoopsAgreeOnLargeTurnedQuads)
+{
+    MemoryImage sprite = Kiva::Test::Sprite();
+    const std::vector<uint32_t> plain = ExpectSamePixelsWithEveryLoop(160, 120, [&](D3DInterface& device) {
+        for (int i = 0; i < 12; ++i) {
+            Color tint = i % 3 == 0 ? Color::White : Color(200, 90 + i * 10, 200, 140);
+            Rect clip = i % 4 == 3 ? Rect{7, 5, 141, 103} : Rect{0, 0, 160, 120};
+            TurnedQuad(device, &sprite, float(20 + i * 11), float(i * 10), 30.0f + float(i * 4), 0.29f * float(i),
+                       1.0f + 0.1f * float(i), clip, tint, i % 2, false);
+        }
+    });
+    MemoryImage untouched = Kiva::Test::Background(160, 120);
+    EXPECT_NE(plain, untouched.bits);
 }
 
 // Spans of every width from 1 to 9 pixels (whole groups of four and one to
-// three left over), starting at every offset, in both blend modes, tinted
-// and not, with clamped and wrapped addressing: the vector loops must give
-// the plain loop's pixels, and leave the pixels beside each span alone.
+// three left over) and 15 to 17 (a group of eight and more), starting at
+// every offset, in both blend modes, tinted and not, with clamped and
+// wrapped addressing: the vector loops must give the plain loop's pixels,
+// and leave the pixels beside each span alone.
 TEST(D3DInterfaceTest, SimdAndPlainLoopsAgreeOnEverySpanWidth)
 {
     MemoryImage sprite = Kiva::Test::Sprite();
-    std::vector<uint32_t> results[2];
-    for (int simd = 0; simd < 2; ++simd) {
-        MemoryImage screen = Kiva::Test::Background(96, 64);
-        D3DInterface device(&screen);
-        device.SetSimd(simd == 1);
-        for (int width = 1; width <= 9; ++width)
+    const std::vector<uint32_t> plain = ExpectSamePixelsWithEveryLoop(200, 64, [&](D3DInterface& device) {
+        for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17})
             for (int offset = 0; offset < 4; ++offset) {
                 int variant = (width + offset) % 4;
-                float x0 = float(offset + 10 * (width - 1)), y0 = float(offset * 16);
+                float x0 = float(offset + 2 * width * (width - 1) / 3), y0 = float(offset * 16);
                 Vertex3D v[4] = {{x0, -(y0 + 13), 1, -0.25f, 1.5f, 0, 0, 0},
                                  {x0, -y0, 1, -0.25f, 0, 0, 0, 0},
                                  {x0 + float(width), -(y0 + 13), 1, 1.25f, 1.5f, 0, 0, 0},
                                  {x0 + float(width), -y0, 1, 1.25f, 0, 0, 0, 0}};
                 Color tint = variant < 2 ? Color::White : Color(255, 90, 200, 140);
-                device.DrawTriangleStrip(&sprite, nullptr, v, 2, {0, 0, 96, 64}, tint, variant % 2, 0, 0, false,
+                device.DrawTriangleStrip(&sprite, nullptr, v, 2, {0, 0, 200, 64}, tint, variant % 2, 0, 0, false,
                                          offset % 2 == 1);
             }
-        results[simd] = screen.bits;
-    }
-    EXPECT_EQ(results[0], results[1]);
-    MemoryImage untouched = Kiva::Test::Background(96, 64);
-    EXPECT_NE(results[1], untouched.bits);
+    });
+    MemoryImage untouched = Kiva::Test::Background(200, 64);
+    EXPECT_NE(plain, untouched.bits);
 }
 
 TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)

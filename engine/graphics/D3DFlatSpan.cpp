@@ -1,0 +1,203 @@
+#include "engine/graphics/D3DFlatSpan.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Kiva {
+
+namespace {
+
+// The arithmetic below is that of Blend::ModulateAll and Blend::Blend3D lane
+// by lane on 16-bit channels, so the pixels equal the plain loop's (a source
+// alpha of 0 leaves the destination as it was).
+__attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels as 16-bit channels: s (texels) modulated by flat16 unless
+// White, then blended onto d16.
+template <bool Additive, bool White>
+__attribute__((target("avx2,fma"))) inline __m256i Blend16(__m256i s16, __m256i d16, __m256i flat16)
+{
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    if (!White)
+        s16 = Div255(_mm256_mullo_epi16(s16, flat16));
+    __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    if (Additive) {
+        __m256i sc = _mm256_andnot_si256(alphaLanes, Div255(_mm256_mullo_epi16(s16, a16)));
+        return _mm256_min_epi16(_mm256_add_epi16(d16, sc), c255);
+    }
+    __m256i sOpaque = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s16), _mm256_and_si256(alphaLanes, c255));
+    __m256i x =
+        _mm256_add_epi16(_mm256_mullo_epi16(sOpaque, a16), _mm256_mullo_epi16(d16, _mm256_sub_epi16(c255, a16)));
+    return Div255(x);
+}
+
+template <bool Additive, bool White>
+__attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, __m256i flat16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = Blend16<Additive, White>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), flat16);
+    __m256i hi = Blend16<Additive, White>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), flat16);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Texel indices of eight 16.16 positions, clamped to the edge.
+__attribute__((target("avx2,fma"))) inline __m256i TexelIndex8(__m256i u, __m256i v, __m256i width, __m256i maxX,
+                                                             __m256i maxY)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i x = _mm256_srai_epi32(u, 16), y = _mm256_srai_epi32(v, 16);
+    x = _mm256_min_epi32(_mm256_max_epi32(x, zero), maxX);
+    y = _mm256_min_epi32(_mm256_max_epi32(y, zero), maxY);
+    return _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
+}
+
+// Eight pixels at a time. The last one to seven pixels of a row go through
+// one group whose other pixels are stored back unchanged, or, at the end of
+// the target, a masked group that neither reads nor writes past the row.
+template <bool Additive, bool White>
+__attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows,
+                                                  int32_t rowCount)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(span.flat)), zero);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i width = _mm256_set1_epi32(span.tw);
+    const __m256i maxX = _mm256_set1_epi32(span.tw - 1), maxY = _mm256_set1_epi32(span.th - 1);
+    // Positions step with the wrap-around of 32-bit integers, as the plain loop's do.
+    const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(span.du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(span.dv) * 8u));
+    const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du));
+    const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
+    const int* texels = reinterpret_cast<const int*>(span.texels);
+    // Rows further down are rarely cached yet: ask for them a little ahead.
+    constexpr int32_t ahead = 2;
+    for (int32_t r = 0; r < rowCount; ++r) {
+        if (r + ahead < rowCount) {
+            const D3DFlatSpan::Row& next = rows[r + ahead];
+            for (int32_t x = 0; x < next.count; x += 16)
+                __builtin_prefetch(next.dst + x, 1);
+            __builtin_prefetch(next.dst + next.count - 1, 1);
+        }
+        const D3DFlatSpan::Row& row = rows[r];
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row.u), laneU);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row.v), laneV);
+        int32_t i = 0;
+        for (; i + 8 <= row.count; i += 8) {
+            __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
+            __m256i* out = reinterpret_cast<__m256i*>(row.dst + i);
+            _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), flat16));
+            u = _mm256_add_epi32(u, du8);
+            v = _mm256_add_epi32(v, dv8);
+        }
+        const int32_t rest = row.count - i;
+        if (rest == 0)
+            continue;
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+        int* out = reinterpret_cast<int*>(row.dst + i);
+        if (row.dst + i + 8 <= span.dstEnd) {
+            // Whole group: the pixels past the row are written back as read.
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
+            __m256i blended = _mm256_blendv_epi8(d, Blend8<Additive, White>(s, d, flat16), mask);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blended);
+            continue;
+        }
+        __m256i s =
+            _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8(u, v, width, maxX, maxY), mask, 4);
+        _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), flat16));
+    }
+}
+
+template <bool Additive>
+void DrawRowsTinted(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
+{
+    if (span.white)
+        DrawRows<Additive, true>(span, rows, rowCount);
+    else
+        DrawRows<Additive, false>(span, rows, rowCount);
+}
+
+} // namespace
+
+void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
+{
+    if (additive)
+        DrawRowsTinted<true>(*this, rows, rowCount);
+    else
+        DrawRowsTinted<false>(*this, rows, rowCount);
+}
+
+namespace {
+
+// 16.16 fixed point of four doubles held to +-2e9, the comparisons ordered
+// as the plain loop's so that a NaN gives what it gives there.
+__attribute__((target("avx2"))) inline __m128i ToFixed4(__m256d v)
+{
+    __m256d f = _mm256_mul_pd(v, _mm256_set1_pd(65536.0));
+    f = _mm256_min_pd(_mm256_set1_pd(2.0e9), f);
+    f = _mm256_max_pd(_mm256_set1_pd(-2.0e9), f);
+    return _mm256_cvttpd_epi32(f);
+}
+
+} // namespace
+
+// Compiled for AVX2 without FMA: no multiply and add may fuse, so every
+// step rounds exactly as the plain loop's doubles do.
+__attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangle& t) const
+{
+    const __m256d ax = _mm256_set1_pd(t.ax), ay = _mm256_set1_pd(t.ay);
+    const __m256d bx = _mm256_set1_pd(t.bx), by = _mm256_set1_pd(t.by);
+    const __m256d slopeAC = _mm256_set1_pd(t.slopeAC), slopeAB = _mm256_set1_pd(t.slopeAB);
+    const __m256d slopeBC = _mm256_set1_pd(t.slopeBC);
+    const __m256d originX = _mm256_set1_pd(t.originX), originY = _mm256_set1_pd(t.originY);
+    const __m256d uo = _mm256_set1_pd(t.uo), ux = _mm256_set1_pd(t.ux), uy = _mm256_set1_pd(t.uy);
+    const __m256d vo = _mm256_set1_pd(t.vo), vx = _mm256_set1_pd(t.vx), vy = _mm256_set1_pd(t.vy);
+    const __m128i xMin = _mm_set1_epi32(t.xMin), xMax = _mm_set1_epi32(t.xMax);
+    const __m128i rowStep = _mm_setr_epi32(0, 1, 2, 3);
+    constexpr int32_t batch = 64;
+    Row rows[batch + 4];
+    int32_t rowCount = 0;
+    for (int32_t y = t.yStart; y < t.yEnd; y += 4) {
+        const __m128i yi = _mm_add_epi32(_mm_set1_epi32(y), rowStep);
+        const __m256d yd = _mm256_cvtepi32_pd(yi);
+        const __m256d fromA = _mm256_sub_pd(yd, ay);
+        __m256d xl = _mm256_add_pd(ax, _mm256_mul_pd(fromA, slopeAC));
+        __m256d upper = _mm256_cmp_pd(yd, by, _CMP_LT_OQ);
+        __m256d xs = _mm256_blendv_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(yd, by), slopeBC)),
+                                      _mm256_add_pd(ax, _mm256_mul_pd(fromA, slopeAB)), upper);
+        const __m256d swap = _mm256_cmp_pd(xs, xl, _CMP_LT_OQ);
+        const __m256d left = _mm256_blendv_pd(xl, xs, swap), right = _mm256_blendv_pd(xs, xl, swap);
+        const __m128i x0 = _mm_max_epi32(
+            _mm256_cvttpd_epi32(_mm256_round_pd(left, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMin);
+        const __m128i x1 = _mm_min_epi32(
+            _mm256_cvttpd_epi32(_mm256_round_pd(right, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMax);
+        const __m256d ox = _mm256_sub_pd(_mm256_cvtepi32_pd(x0), originX), oy = _mm256_sub_pd(yd, originY);
+        const __m128i u = ToFixed4(_mm256_add_pd(_mm256_add_pd(uo, _mm256_mul_pd(ux, ox)), _mm256_mul_pd(uy, oy)));
+        const __m128i v = ToFixed4(_mm256_add_pd(_mm256_add_pd(vo, _mm256_mul_pd(vx, ox)), _mm256_mul_pd(vy, oy)));
+        alignas(16) int32_t x0s[4], x1s[4], us[4], vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(x0s), x0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(x1s), x1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
+        const int32_t lanes = std::min(4, t.yEnd - y);
+        for (int32_t k = 0; k < lanes; ++k)
+            if (x1s[k] > x0s[k])
+                rows[rowCount++] = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
+                                    vs[k]};
+        if (rowCount >= batch) {
+            DrawAvx2(rows, rowCount);
+            rowCount = 0;
+        }
+    }
+    if (rowCount > 0)
+        DrawAvx2(rows, rowCount);
+}
+
+} // namespace Kiva

@@ -1,0 +1,48 @@
+// The AVX2 form of the 3D device's flat, nearest-sampled affine triangles:
+// rows found and blended (normal or additive) eight pixels at a time. Needs
+// only pixels; runs only where CpuFeatures::HasAvx2(); gives the plain pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace Kiva {
+
+struct D3DFlatSpan {
+    // One row: its first pixel, its width (>= 1) and the 16.16 texel
+    // position at the first pixel.
+    struct Row {
+        uint32_t* dst;
+        int32_t count;
+        int32_t u, v;
+    };
+
+    const uint32_t* dstEnd; // end of the target's pixels: no row group reaches past it
+    const uint32_t* texels; // texture rows of tw pixels, th rows
+    int32_t tw, th;
+    int32_t du, dv; // texel position step per pixel, 16.16
+    uint32_t flat;  // colour every texel is modulated with (ARGB)
+    bool white;     // flat leaves texels unchanged: skip the modulation
+    bool additive;  // add the alpha-weighted texel, else blend over
+
+    // A triangle for DrawTriangleAvx2, in pixels: its top vertex a and middle
+    // vertex b (x, y), the slopes (dx / dy) of its edges from a to the bottom
+    // vertex c, from a to b and from b to c, the rows yStart .. yEnd - 1 and
+    // columns xMin .. xMax - 1 it may fill, and the texel position at pixel
+    // (x, y): (uo + ux * (x - originX) + uy * (y - originY), likewise v).
+    struct Triangle {
+        double ax, ay, bx, by;
+        double slopeAC, slopeAB, slopeBC;
+        int32_t yStart, yEnd, xMin, xMax;
+        double originX, originY, uo, ux, uy, vo, vx, vy;
+        uint32_t* dst; // the target's first pixel
+        int32_t pitch; // pixels per target row
+    };
+
+    // Positions outside the texture take its edge texels.
+    void DrawAvx2(const Row* rows, int32_t rowCount) const;
+    // Finds the triangle's rows with the plain loop's arithmetic, four rows
+    // at a time, and draws them with DrawAvx2.
+    void DrawTriangleAvx2(const Triangle& triangle) const;
+};
+
+} // namespace Kiva
