@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "tests/engine/graphics/FixedFont.h"
 
 namespace Kiva {
 namespace {
@@ -52,32 +53,6 @@ public:
     }
 };
 
-// Fixed-width font: every character is 5 pixels wide; records drawn text.
-class TestFont : public Font {
-public:
-    struct Drawn {
-        std::string text;
-        int32_t x, y;
-        Color color;
-    };
-    std::vector<Drawn> drawn;
-
-    TestFont()
-    {
-        ascent = 8;
-        ascentPadding = 1;
-        height = 10;
-        lineSpacingOffset = 2;
-    }
-    int32_t StringWidth(const std::string& s) override { return int32_t(s.size()) * 5; }
-    void DrawString(Graphics*, int32_t x, int32_t y, const std::string& s, const Color& c, const Rect&) override
-    {
-        if (!s.empty())
-            drawn.push_back({s, x, y, c});
-    }
-    Font* Duplicate() override { return new TestFont(*this); }
-};
-
 TEST(GraphicsTest, StateStack)
 {
     MemoryImage image(10, 10);
@@ -118,12 +93,12 @@ TEST(GraphicsTest, ClipRectOnlyShrinksAndIsTranslated)
 TEST(GraphicsTest, NullImageMeasuresOnly)
 {
     Graphics g(nullptr);
-    TestFont font;
+    FixedFont font;
     g.SetFont(&font);
     EXPECT_EQ(g.WriteString("abc", 0, 0), 15);
     g.FillRect(0, 0, 10, 10);
     g.DrawImage(nullptr, 0, 0);
-    EXPECT_EQ(font.drawn.size(), 1u); // text drawing goes to the font, which draws nothing here
+    EXPECT_EQ(font.drawn->size(), 1u); // text drawing goes to the font, which draws nothing here
 }
 
 TEST(GraphicsTest, FillAndClearRules)
@@ -251,7 +226,7 @@ TEST(GraphicsTest, DegenerateInputDrawsNothing)
     image.FillRect({0, 0, 8, 8}, Color::White, 0);
     constexpr int32_t big = 2147483647, small = -2147483647 - 1;
     Graphics g(&dest);
-    TestFont font;
+    FixedFont font;
     g.SetColor(Color::White);
     for (int pass = 0; pass < 2; ++pass) {
         g.DrawImage(nullptr, 0, 0);
@@ -342,12 +317,12 @@ TEST(GraphicsTest, WriteStringColourCodes)
     for (const Case& c : cases) {
         MemoryImage image(10, 10);
         Graphics g(&image);
-        TestFont font;
+        FixedFont font;
         g.SetFont(&font);
         g.SetColor(start);
         EXPECT_EQ(g.WriteString(c.text, 3, 7), c.width) << c.text;
         std::vector<std::string> segments;
-        for (const auto& d : font.drawn)
+        for (const auto& d : *font.drawn)
             segments.push_back(d.text);
         EXPECT_EQ(segments, c.segments) << c.text;
         EXPECT_EQ(g.color, c.finalColor) << c.text;
@@ -358,35 +333,35 @@ TEST(GraphicsTest, WriteStringPositionsAndJustification)
 {
     MemoryImage image(10, 10);
     Graphics g(&image);
-    TestFont font;
+    FixedFont font;
     g.SetFont(&font);
     g.WriteString("ab^FF0000Xcd", 3, 7);
-    ASSERT_EQ(font.drawn.size(), 2u);
-    EXPECT_EQ(font.drawn[1].x, 13);
-    EXPECT_EQ(font.drawn[1].color, Color(255, 0, 0));
-    font.drawn.clear();
+    ASSERT_EQ(font.drawn->size(), 2u);
+    EXPECT_EQ((*font.drawn)[1].x, 13);
+    EXPECT_EQ((*font.drawn)[1].color, Color(255, 0, 0));
+    font.drawn->clear();
     g.WriteString("abc", 0, 0, 40, 0);  // centred: (40 - 15) / 2
     g.WriteString("abc", 0, 0, 40, 1);  // right
     g.WriteString("abcdef", 0, 0, -1, -1, true, 2, 3);
-    EXPECT_EQ(font.drawn[0].x, 12);
-    EXPECT_EQ(font.drawn[1].x, 25);
-    EXPECT_EQ(font.drawn[2].text, "cde");
+    EXPECT_EQ((*font.drawn)[0].x, 12);
+    EXPECT_EQ((*font.drawn)[1].x, 25);
+    EXPECT_EQ((*font.drawn)[2].text, "cde");
     EXPECT_EQ(g.WriteString("abc", 0, 0, -1, -1, false), 15);
-    EXPECT_EQ(font.drawn.size(), 3u); // measuring draws nothing
+    EXPECT_EQ(font.drawn->size(), 3u); // measuring draws nothing
 }
 
 TEST(GraphicsTest, WordWrapBreaksAtSpacesAndInsideLongWords)
 {
     MemoryImage image(200, 200);
     Graphics g(&image);
-    TestFont font;
+    FixedFont font;
     g.SetFont(&font);
     g.SetColor(Color(1, 2, 3));
     int32_t maxWidth = 0;
     // 30 pixels hold 6 characters.
     int32_t h = g.WriteWordWrapped({10, 20, 30, 100}, "ab cd ef^FF0000x gh abcdefghij", -1, -1, &maxWidth);
     std::vector<std::string> lines;
-    for (const auto& d : font.drawn)
+    for (const auto& d : *font.drawn)
         lines.push_back(d.text + "@" + std::to_string(d.y));
     // Line y = rect.y + ascent - padding, then + spacing 12 per line.
     EXPECT_EQ(lines, (std::vector<std::string>{"ab cd@27", "ef@39", " gh@39", "abcdef@51", "ghij@63"}));
@@ -399,21 +374,21 @@ TEST(GraphicsTest, WordWrapNewlinesAndCharacterLimit)
 {
     MemoryImage image(200, 200);
     Graphics g(&image);
-    TestFont font;
+    FixedFont font;
     g.SetFont(&font);
     int32_t h = g.WriteWordWrapped({0, 0, 100, 100}, "one\ntwo\n");
-    EXPECT_EQ(font.drawn.size(), 2u);
+    EXPECT_EQ(font.drawn->size(), 2u);
     EXPECT_EQ(h, 7 + 2 * 12 + 2);
-    font.drawn.clear();
+    font.drawn->clear();
     EXPECT_EQ(g.WriteWordWrapped({0, 0, 100, 100}, "hello world", -1, -1, nullptr, 0), 7 + 2);
-    EXPECT_TRUE(font.drawn.empty());
+    EXPECT_TRUE(font.drawn->empty());
     g.WriteWordWrapped({0, 0, 100, 100}, "hello world", -1, -1, nullptr, 7);
-    ASSERT_EQ(font.drawn.size(), 1u);
-    EXPECT_EQ(font.drawn[0].text, "hello w");
+    ASSERT_EQ(font.drawn->size(), 1u);
+    EXPECT_EQ((*font.drawn)[0].text, "hello w");
     int32_t last = 20;
-    font.drawn.clear();
+    font.drawn->clear();
     g.WriteWordWrapped({0, 0, 100, 100}, "abc", -1, -1, nullptr, -1, &last);
-    EXPECT_EQ(font.drawn[0].x, 20); // continues after the earlier text
+    EXPECT_EQ((*font.drawn)[0].x, 20); // continues after the earlier text
     EXPECT_EQ(last, 15);
     EXPECT_EQ(g.WriteWordWrapped({0, 0, 100, 100}, ""), 7 - 12 + 2);
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "FixedFont.h"
+#include "tests/engine/graphics/FixedFont.h"
 #include "WidgetTreeFixture.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "FixedFont.h"
+#include "tests/engine/graphics/FixedFont.h"
 #include "WidgetTreeFixture.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
