@@ -197,13 +197,19 @@ void ImageFont::Prepare()
         GenerateActiveFontLayers();
 }
 
+template <typename Visit>
+void ImageFont::ForEachSlot(const std::string& text, Visit visit) const
+{
+    for (size_t at = 0; at < text.size();)
+        if (uint8_t byte = TextCodec::ToCp1251(TextCodec::NextChar(text, at)); byte != 0)
+            visit(fontData->charMap[byte]);
+}
+
 std::vector<uint8_t> ImageFont::GlyphSlots(const std::string& text) const
 {
     std::vector<uint8_t> slots;
     slots.reserve(text.size());
-    for (size_t at = 0; at < text.size();)
-        if (uint8_t byte = TextCodec::ToCp1251(TextCodec::NextChar(text, at)); byte != 0)
-            slots.push_back(fontData->charMap[byte]);
+    ForEachSlot(text, [&](uint8_t slot) { slots.push_back(slot); });
     return slots;
 }
 
@@ -242,10 +248,10 @@ int32_t ImageFont::StringWidth(const std::string& text)
 {
     int64_t width = 0;
     uint8_t previous = 0;
-    for (uint8_t slot : GlyphSlots(text)) {
+    ForEachSlot(text, [&](uint8_t slot) {
         width += SlotWidthKern(slot, previous);
         previous = slot;
-    }
+    });
     return Clamp32(width);
 }
 

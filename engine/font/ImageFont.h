@@ -71,7 +71,10 @@ private:
     bool IsLayerUsed(const FontLayer& layer) const;
     bool MakeScaledLayer(ActiveFontLayer& active, double ratio);
     // The glyph slots of the text's characters through the character map;
-    // characters without a Windows-1251 byte are left out.
+    // characters without a Windows-1251 byte are left out. ForEachSlot
+    // visits them without collecting (measuring runs every frame).
+    template <typename Visit>
+    void ForEachSlot(const std::string& text, Visit visit) const;
     std::vector<uint8_t> GlyphSlots(const std::string& text) const;
     // Advance of slot c plus its kerning after slot previous (0 = none).
     int32_t SlotWidthKern(uint8_t c, uint8_t previous);
