@@ -12,8 +12,10 @@
 
 #include "bench/FrameMemcpy.h"
 #include "bench/GoalReporter.h"
+#include "engine/graphics/DDInterface.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/platform/NullPlatformWindow.h"
 #include "game/scene/EffectReader.h"
 #include "game/scene/ParticleSystem.h"
 #include "game/scene/Random.h"
@@ -99,12 +101,22 @@ void BM_ParticlesUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_ParticlesUpdate);
 
+// Onto the screen of a display in 3D mode, as the game draws them: the
+// particles' matrix blits go through the 3D device, additive as flagged.
 void BM_ParticlesDraw_Ours(benchmark::State& state)
 {
     FullSystem& full = Shared();
-    MemoryImage screen(W, H);
-    screen.SetImageMode(false, false);
-    Graphics g(&screen);
+    DisplaySettings settings;
+    settings.width = settings.desktopWidth = W;
+    settings.height = settings.desktopHeight = H;
+    settings.is3D = true;
+    NullPlatformWindow window(1);
+    DDInterface display(settings);
+    if (display.Init(&window, true) != DDInterface::RESULT_OK || display.GetD3D() == nullptr) {
+        state.SkipWithError("no 3D display");
+        return;
+    }
+    Graphics g(display.GetScreenImage());
     for (auto _ : state)
         full.system.DrawParticles(g);
 }

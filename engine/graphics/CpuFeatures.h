@@ -11,6 +11,15 @@ struct CpuFeatures {
         static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
         return has;
     }
+    // 512-bit registers with byte, word, doubleword-mask and masked 256-bit
+    // operations (and the state saved by the system, which the probe checks).
+    static bool HasAvx512()
+    {
+        static const bool has = HasAvx2() && __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512dq");
+        return has;
+    }
 };
 
 } // namespace Kiva

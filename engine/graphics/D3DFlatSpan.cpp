@@ -12,10 +12,11 @@ namespace {
 // The arithmetic below is that of Blend::ModulateAll and Blend::Blend3D lane
 // by lane on 16-bit channels, so the pixels equal the plain loop's (a source
 // alpha of 0 leaves the destination as it was).
+// Rounded x / 255 for x <= 255 * 255: with y = x + 128, (y + (y >> 8)) >> 8
+// equals the high half of y * 257.
 __attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
 {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Four pixels as 16-bit channels: s (texels) modulated by flat16 unless
@@ -136,6 +137,124 @@ void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
 
 namespace {
 
+#define KIVA_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+
+// GCC's AVX-512 headers start some results from a deliberately undefined
+// register, which its own uninitialised-use check reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The live lanes of sixteen texels (others 0) by two eight-lane gathers of
+// the AVX2 encoding: on the processors measured those are much faster than
+// the AVX-512 gathers.
+KIVA_AVX512 inline __m512i Gather16(const uint32_t* texels, __m512i index, __mmask16 live)
+{
+    const int* base = reinterpret_cast<const int*>(texels);
+    const __m256i none = _mm256_setzero_si256();
+    const __m256i low =
+        _mm256_mask_i32gather_epi32(none, base, _mm512_castsi512_si256(index), _mm256_movm_epi32(__mmask8(live)), 4);
+    if ((live >> 8) == 0)
+        return _mm512_zextsi256_si512(low);
+    const __m256i high = _mm256_mask_i32gather_epi32(none, base, _mm512_extracti64x4_epi64(index, 1),
+                                                     _mm256_movm_epi32(__mmask8(live >> 8)), 4);
+    return _mm512_inserti64x4(_mm512_zextsi256_si512(low), high, 1);
+}
+
+// Div255 and Blend16 at twice the width.
+KIVA_AVX512 inline __m512i Div255x(__m512i x)
+{
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+template <bool Additive, bool White>
+KIVA_AVX512 inline __m512i Blend16x(__m512i s16, __m512i d16, __m512i flat16)
+{
+    const __m512i c255 = _mm512_set1_epi16(255);
+    const __m512i alphaLanes = _mm512_set1_epi64(int64_t(0xFFFF000000000000ull));
+    if (!White)
+        s16 = Div255x(_mm512_mullo_epi16(s16, flat16));
+    __m512i a16 = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s16, 0xFF), 0xFF);
+    if (Additive) {
+        __m512i sc = _mm512_andnot_si512(alphaLanes, Div255x(_mm512_mullo_epi16(s16, a16)));
+        return _mm512_min_epi16(_mm512_add_epi16(d16, sc), c255);
+    }
+    __m512i sOpaque = _mm512_or_si512(_mm512_andnot_si512(alphaLanes, s16), _mm512_and_si512(alphaLanes, c255));
+    __m512i x =
+        _mm512_add_epi16(_mm512_mullo_epi16(sOpaque, a16), _mm512_mullo_epi16(d16, _mm512_sub_epi16(c255, a16)));
+    return Div255x(x);
+}
+
+// Sixteen pixels at a time; a row's last group is masked, so no pixel
+// outside the row is read or written.
+template <bool Additive, bool White>
+KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i flat16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(span.flat)), zero);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i width = _mm512_set1_epi32(span.tw);
+    const __m512i maxX = _mm512_set1_epi32(span.tw - 1), maxY = _mm512_set1_epi32(span.th - 1);
+    const __m512i du16 = _mm512_set1_epi32(int32_t(uint32_t(span.du) * 16u));
+    const __m512i dv16 = _mm512_set1_epi32(int32_t(uint32_t(span.dv) * 16u));
+    const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv));
+    constexpr int32_t ahead = 2;
+    for (int32_t r = 0; r < rowCount; ++r) {
+        if (r + ahead < rowCount) {
+            const D3DFlatSpan::Row& next = rows[r + ahead];
+            for (int32_t x = 0; x < next.count; x += 16)
+                __builtin_prefetch(next.dst + x, 1);
+            __builtin_prefetch(next.dst + next.count - 1, 1);
+        }
+        const D3DFlatSpan::Row& row = rows[r];
+        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(row.u), laneU);
+        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(row.v), laneV);
+        for (int32_t i = 0; i < row.count; i += 16) {
+            const int32_t rest = row.count - i;
+            const __mmask16 live = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
+            __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxX);
+            __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxY);
+            const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(y, width), x);
+            const __m512i s = Gather16(span.texels, index, live);
+            const __m512i d = _mm512_maskz_loadu_epi32(live, row.dst + i);
+            const __m512i lo = Blend16x<Additive, White>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero),
+                                                         flat16);
+            const __m512i hi = Blend16x<Additive, White>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero),
+                                                         flat16);
+            _mm512_mask_storeu_epi32(row.dst + i, live, _mm512_packus_epi16(lo, hi));
+            u = _mm512_add_epi32(u, du16);
+            v = _mm512_add_epi32(v, dv16);
+        }
+    }
+}
+
+template <bool Additive>
+void DrawRowsWideTinted(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
+{
+    if (span.white)
+        DrawRowsWide<Additive, true>(span, rows, rowCount);
+    else
+        DrawRowsWide<Additive, false>(span, rows, rowCount);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+} // namespace
+
+void D3DFlatSpan::DrawAvx512(const Row* rows, int32_t rowCount) const
+{
+    if (additive)
+        DrawRowsWideTinted<true>(*this, rows, rowCount);
+    else
+        DrawRowsWideTinted<false>(*this, rows, rowCount);
+}
+
+namespace {
+
 // 16.16 fixed point of four doubles held to +-2e9, the comparisons ordered
 // as the plain loop's so that a NaN gives what it gives there.
 __attribute__((target("avx2"))) inline __m128i ToFixed4(__m256d v)
@@ -161,6 +280,12 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangl
     const __m256d vo = _mm256_set1_pd(t.vo), vx = _mm256_set1_pd(t.vx), vy = _mm256_set1_pd(t.vy);
     const __m128i xMin = _mm_set1_epi32(t.xMin), xMax = _mm_set1_epi32(t.xMax);
     const __m128i rowStep = _mm_setr_epi32(0, 1, 2, 3);
+    const auto drawRows = [this](const Row* rows, int32_t count) {
+        if (wide)
+            DrawAvx512(rows, count);
+        else
+            DrawAvx2(rows, count);
+    };
     constexpr int32_t batch = 64;
     Row rows[batch + 4];
     int32_t rowCount = 0;
@@ -192,12 +317,12 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangl
                 rows[rowCount++] = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
                                     vs[k]};
         if (rowCount >= batch) {
-            DrawAvx2(rows, rowCount);
+            drawRows(rows, rowCount);
             rowCount = 0;
         }
     }
     if (rowCount > 0)
-        DrawAvx2(rows, rowCount);
+        drawRows(rows, rowCount);
 }
 
 } // namespace Kiva

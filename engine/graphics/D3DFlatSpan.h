@@ -1,6 +1,7 @@
 // The AVX2 form of the 3D device's flat, nearest-sampled affine triangles:
-// rows found and blended (normal or additive) eight pixels at a time. Needs
-// only pixels; runs only where CpuFeatures::HasAvx2(); gives the plain pixels.
+// rows found four at a time and blended (normal or additive) eight pixels at
+// a time, or sixteen with AVX-512. Needs only pixels; runs only where
+// CpuFeatures::HasAvx2() (and HasAvx512() for wide rows); gives the plain pixels.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct D3DFlatSpan {
     uint32_t flat;  // colour every texel is modulated with (ARGB)
     bool white;     // flat leaves texels unchanged: skip the modulation
     bool additive;  // add the alpha-weighted texel, else blend over
+    bool wide;      // blend rows with the AVX-512 loop (the processor has it)
 
     // A triangle for DrawTriangleAvx2, in pixels: its top vertex a and middle
     // vertex b (x, y), the slopes (dx / dy) of its edges from a to the bottom
@@ -40,8 +42,9 @@ struct D3DFlatSpan {
 
     // Positions outside the texture take its edge texels.
     void DrawAvx2(const Row* rows, int32_t rowCount) const;
+    void DrawAvx512(const Row* rows, int32_t rowCount) const;
     // Finds the triangle's rows with the plain loop's arithmetic, four rows
-    // at a time, and draws them with DrawAvx2.
+    // at a time, and draws them with DrawAvx512 when wide, else DrawAvx2.
     void DrawTriangleAvx2(const Triangle& triangle) const;
 };
 

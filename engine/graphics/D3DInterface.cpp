@@ -324,10 +324,10 @@ void FlatSpanSse2(uint32_t* dst, int32_t count, const Stage& s1, uint32_t flat, 
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(flat)), zero);
-    auto div255 = [&](__m128i x) {
-        x = _mm_add_epi16(x, c128);
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    };
+    const __m128i c257 = _mm_set1_epi16(257);
+    // Rounded x / 255 for x <= 255 * 255: with y = x + 128, (y + (y >> 8)) >> 8
+    // equals the high half of y * 257.
+    auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, c128), c257); };
     auto blend = [&](__m128i s16, __m128i d16) {
         if (!white)
             s16 = div255(_mm_mullo_epi16(s16, flat16));
@@ -393,6 +393,7 @@ struct AffineTriangle {
     int32_t pitch;
     bool simd; // the SSE2 loops may run
     bool avx2; // the AVX2 loops may run
+    bool avx512; // the AVX-512 row loops may run (only with avx2)
     const double* origin; // the vertex the gradients start from
     const double* gx;      // per-pixel gradients in x and y of the attributes
     const double* gy;      // the active stages use; the others are not set
@@ -542,7 +543,7 @@ void RasterFlatAvx2(const double* a, const double* b, const double* c, const Rec
 {
     const MemoryImage& texture = *tri.s1->image;
     const D3DFlatSpan span{tri.dstEnd, tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat,
-                           tri.white, additive};
+                           tri.white, additive, tri.avx512};
     const TriangleEdges e(a, b, c, clip);
     D3DFlatSpan::Triangle t;
     t.ax = e.a[0];
@@ -749,6 +750,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         tri.pitch = pitch;
         tri.simd = simd;
         tri.avx2 = simd && avx2 && CpuFeatures::HasAvx2();
+        tri.avx512 = tri.avx2 && avx512 && CpuFeatures::HasAvx512();
         tri.origin = a;
         tri.gx = gx;
         tri.gy = gy;

@@ -43,6 +43,9 @@ public:
     // Lets the AVX2 loops take over from the SSE2 ones where the processor
     // has them (on by default); off keeps the SSE2 loops, with the same pixels.
     void SetAvx2(bool on) { avx2 = on; }
+    // Lets the AVX-512 loops take over from the AVX2 ones where the processor
+    // has them (on by default); off keeps the AVX2 ones, with the same pixels.
+    void SetAvx512(bool on) { avx512 = on; }
     // The projection in use outside Begin3D: centred space to pixels, 1:1.
     static Matrix4 DefaultProjection(int32_t width, int32_t height);
 
@@ -62,6 +65,7 @@ private:
     bool depthTest = false;
     bool simd = true;
     bool avx2 = true;
+    bool avx512 = true;
     std::vector<float> depth;
 };
 

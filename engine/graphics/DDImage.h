@@ -1,7 +1,7 @@
 // Image known to the display: the screen's draw buffer or any picture the
 // display may draw through its 3D device. Needs MemoryImage and the display;
-// it draws in software on its own pixels, and through the software 3D device
-// when it is the screen in 3D mode.
+// it draws in software on its own pixels, and its 3D operations and matrix
+// blits through the software 3D device when it is the screen in 3D mode.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,10 @@ public:
     void DetachDisplay() { display = nullptr; }
 
     bool Is3D() const override;
+    // On the screen in 3D mode the quad goes through the 3D device, which
+    // honours the draw mode (additive particles); elsewhere as MemoryImage.
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
+                   int32_t drawMode, const Rect& srcRect, bool blend) override;
     void DrawTriangleStrip3D(Image* image, Image* image2, const Vertex3D* vertices, int32_t triangleCount,
                              const Rect& clipRect, const Color& color, int32_t drawMode, float tx, float ty,
                              bool blend, bool repeat) override;

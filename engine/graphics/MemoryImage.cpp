@@ -858,27 +858,32 @@ void MemoryImage::DrawTriangles(MemoryImage* texture, const TriVertex* vertices,
     BitsChanged();
 }
 
-void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
-                            const Color& color, int32_t, const Rect& srcRect, bool blend)
+bool MemoryImage::MatrixQuad(const MemoryImage& src, float x, float y, const Matrix3& matrix, const Rect& srcRect,
+                             TriVertex quad[4])
 {
-    MemoryImage* src = AsMemoryImage(source);
-    if (src == nullptr || src->width <= 0 || src->height <= 0)
-        return;
-    Rect s = srcRect.Intersection({0, 0, src->width, src->height});
+    Rect s = srcRect.Intersection({0, 0, src.width, src.height});
     if (s.width <= 0 || s.height <= 0)
-        return;
+        return false;
     float hw = float(s.width) / 2, hh = float(s.height) / 2;
     const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    TriVertex quad[4];
     for (int i = 0; i < 4; ++i) {
         float px, py;
         matrix.TransformPoint(corners[i][0], corners[i][1], px, py);
         quad[i].x = px + x - 0.5f;
         quad[i].y = py + y - 0.5f;
-        quad[i].u = float(s.x + (i == 1 || i == 2 ? s.width : 0)) / float(src->width);
-        quad[i].v = float(s.y + (i >= 2 ? s.height : 0)) / float(src->height);
+        quad[i].u = float(s.x + (i == 1 || i == 2 ? s.width : 0)) / float(src.width);
+        quad[i].v = float(s.y + (i >= 2 ? s.height : 0)) / float(src.height);
     }
-    DrawTriangles(src, quad, 4, 1, clipRect, color, blend, false);
+    return true;
+}
+
+void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                            const Color& color, int32_t, const Rect& srcRect, bool blend)
+{
+    MemoryImage* src = AsMemoryImage(source);
+    TriVertex quad[4];
+    if (src != nullptr && MatrixQuad(*src, x, y, matrix, srcRect, quad))
+        DrawTriangles(src, quad, 4, 1, clipRect, color, blend, false);
 }
 
 void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int32_t count,

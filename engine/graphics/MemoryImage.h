@@ -109,6 +109,12 @@ protected:
     // 32-bit pixels of this image for reading as a source: the bits, or the
     // palette expanded into scratch. Null for an empty image.
     const uint32_t* ReadPixels(std::vector<uint32_t>& scratch);
+    // The corners of srcRect (clipped to src) centred on its middle, through
+    // matrix, moved by (x - 0.5, y - 0.5), in the order top-left, top-right,
+    // bottom-right, bottom-left, with src's texture coordinates. False when
+    // the clipped rectangle is empty.
+    static bool MatrixQuad(const MemoryImage& src, float x, float y, const Matrix3& matrix, const Rect& srcRect,
+                           TriVertex quad[4]);
 
 private:
     void FreeCaches();

@@ -158,7 +158,7 @@ TEST(D3DInterfaceTest, PerspectiveSceneGolden)
 
 // The span loops a device can be held to; every one must give the pixels
 // of the plain loops.
-enum class Loops { Plain, Sse2, Avx2 };
+enum class Loops { Plain, Sse2, Avx2, Avx512 };
 
 // Draws the same scene onto a fresh background once per kind of loop the
 // processor has and checks that all agree with the plain loops. Returns the
@@ -167,18 +167,21 @@ template <class Draw>
 std::vector<uint32_t> ExpectSamePixelsWithEveryLoop(int32_t w, int32_t h, Draw draw)
 {
     std::vector<uint32_t> plain;
-    for (Loops loops : {Loops::Plain, Loops::Sse2, Loops::Avx2}) {
-        if (loops == Loops::Avx2 && !CpuFeatures::HasAvx2())
+    for (Loops loops : {Loops::Plain, Loops::Sse2, Loops::Avx2, Loops::Avx512}) {
+        if ((loops == Loops::Avx2 && !CpuFeatures::HasAvx2()) || (loops == Loops::Avx512 && !CpuFeatures::HasAvx512()))
             continue;
         MemoryImage screen = Kiva::Test::Background(w, h);
         D3DInterface device(&screen);
         device.SetSimd(loops != Loops::Plain);
-        device.SetAvx2(loops == Loops::Avx2);
+        device.SetAvx2(loops == Loops::Avx2 || loops == Loops::Avx512);
+        device.SetAvx512(loops == Loops::Avx512);
         draw(device);
         if (loops == Loops::Plain)
             plain = screen.bits;
         else
-            EXPECT_EQ(screen.bits, plain) << (loops == Loops::Sse2 ? "SSE2" : "AVX2");
+            EXPECT_EQ(screen.bits, plain) << (loops == Loops::Sse2   ? "SSE2"
+                                              : loops == Loops::Avx2 ? "AVX2"
+                                                                     : "AVX-512");
         EXPECT_TRUE(screen.GuardIntact());
     }
     return plain;

@@ -200,6 +200,46 @@ TEST(DDInterfaceTest, QuadsDrawThroughThe3DDeviceOnlyOnThe3DScreen)
     }
 }
 
+// Particles are matrix blits in additive mode: on the 3D screen they add,
+// elsewhere the software rasterizer blends them normally.
+TEST(DDInterfaceTest, MatrixBlitsOnThe3DScreenHonourTheDrawMode)
+{
+    FakeWindow window;
+    MemoryImage texture(4, 4);
+    texture.FillRect({0, 0, 4, 4}, Color(0x60, 0x10, 0xF0), 0);
+    struct Case {
+        bool use3D;
+        int32_t drawMode;
+        uint32_t inside;
+    };
+    const Case cases[] = {
+        {true, 1, 0xFFA050FFu},  // 0x40 + 0x60, 0x40 + 0x10, saturated blue
+        {true, 0, 0xFF6010F0u},  // opaque texels replace
+        {false, 1, 0xFF6010F0u}, // the software path blends normally
+    };
+    for (const Case& c : cases) {
+        DisplaySettings s = Settings(16, 16, 1920, 1080);
+        s.is3D = c.use3D;
+        DDInterface display(s);
+        ASSERT_EQ(display.Init(&window, true), DDInterface::RESULT_OK);
+        DDImage* screen = display.GetScreenImage();
+        screen->FillRect({0, 0, 16, 16}, Color(0x40, 0x40, 0x40), 0);
+        Graphics g(screen);
+        g.SetDrawMode(c.drawMode);
+        g.ClipRect(0, 0, 12, 16);
+        Matrix3 twice;
+        twice.m[0][0] = twice.m[1][1] = 2;
+        g.DrawImageMatrix(&texture, twice, {0, 0, 4, 4}, 10, 8);
+        SCOPED_TRACE(testing::Message() << "3D " << c.use3D << " mode " << c.drawMode);
+        // An 8 x 8 quad centred on (10, 8), cut by the clip at x = 12.
+        EXPECT_EQ(screen->GetBits()[8 * 16 + 8], c.inside);
+        EXPECT_EQ(screen->GetBits()[5 * 16 + 6], c.inside);
+        EXPECT_EQ(screen->GetBits()[8 * 16 + 13], 0xFF404040u);
+        EXPECT_EQ(screen->GetBits()[8 * 16 + 4], 0xFF404040u);
+        EXPECT_EQ(screen->GetBits()[2 * 16 + 8], 0xFF404040u);
+    }
+}
+
 TEST(DDInterfaceTest, ImagesOutliveTheDisplaySafely)
 {
     auto display = std::make_unique<DDInterface>(Settings(32, 32, 1920, 1080));
