@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace Kiva {
 
@@ -28,7 +29,10 @@ __attribute__((target("avx2,fma"))) inline __m256i Blend16(__m256i s16, __m256i 
     const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     if (!White)
         s16 = Div255(_mm256_mullo_epi16(s16, flat16));
-    __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    // Each pixel's alpha word into its four words.
+    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                                6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i a16 = _mm256_shuffle_epi8(s16, alphaWords);
     if (Additive) {
         __m256i sc = _mm256_andnot_si256(alphaLanes, Div255(_mm256_mullo_epi16(s16, a16)));
         return _mm256_min_epi16(_mm256_add_epi16(d16, sc), c255);
@@ -78,7 +82,7 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
     const int* texels = reinterpret_cast<const int*>(span.texels);
     // Rows further down are rarely cached yet: ask for them a little ahead.
-    constexpr int32_t ahead = 2;
+    constexpr int32_t ahead = 4;
     for (int32_t r = 0; r < rowCount; ++r) {
         if (r + ahead < rowCount) {
             const D3DFlatSpan::Row& next = rows[r + ahead];
@@ -175,7 +179,8 @@ KIVA_AVX512 inline __m512i Blend16x(__m512i s16, __m512i d16, __m512i flat16)
     const __m512i alphaLanes = _mm512_set1_epi64(int64_t(0xFFFF000000000000ull));
     if (!White)
         s16 = Div255x(_mm512_mullo_epi16(s16, flat16));
-    __m512i a16 = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m512i alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    __m512i a16 = _mm512_shuffle_epi8(s16, alphaWords);
     if (Additive) {
         __m512i sc = _mm512_andnot_si512(alphaLanes, Div255x(_mm512_mullo_epi16(s16, a16)));
         return _mm512_min_epi16(_mm512_add_epi16(d16, sc), c255);
@@ -200,7 +205,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
     const __m512i dv16 = _mm512_set1_epi32(int32_t(uint32_t(span.dv) * 16u));
     const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du));
     const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv));
-    constexpr int32_t ahead = 2;
+    constexpr int32_t ahead = 4;
     for (int32_t r = 0; r < rowCount; ++r) {
         if (r + ahead < rowCount) {
             const D3DFlatSpan::Row& next = rows[r + ahead];
@@ -269,15 +274,13 @@ __attribute__((target("avx2"))) inline __m128i ToFixed4(__m256d v)
 
 // Compiled for AVX2 without FMA: no multiply and add may fuse, so every
 // step rounds exactly as the plain loop's doubles do.
-__attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangle& t) const
+__attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon& t) const
 {
-    const __m256d ax = _mm256_set1_pd(t.ax), ay = _mm256_set1_pd(t.ay);
-    const __m256d bx = _mm256_set1_pd(t.bx), by = _mm256_set1_pd(t.by);
-    const __m256d slopeAC = _mm256_set1_pd(t.slopeAC), slopeAB = _mm256_set1_pd(t.slopeAB);
-    const __m256d slopeBC = _mm256_set1_pd(t.slopeBC);
     const __m256d originX = _mm256_set1_pd(t.originX), originY = _mm256_set1_pd(t.originY);
     const __m256d uo = _mm256_set1_pd(t.uo), ux = _mm256_set1_pd(t.ux), uy = _mm256_set1_pd(t.uy);
     const __m256d vo = _mm256_set1_pd(t.vo), vx = _mm256_set1_pd(t.vx), vy = _mm256_set1_pd(t.vy);
+    const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    const __m256d minusInfinity = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
     const __m128i xMin = _mm_set1_epi32(t.xMin), xMax = _mm_set1_epi32(t.xMax);
     const __m128i rowStep = _mm_setr_epi32(0, 1, 2, 3);
     const auto drawRows = [this](const Row* rows, int32_t count) {
@@ -292,13 +295,23 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangl
     for (int32_t y = t.yStart; y < t.yEnd; y += 4) {
         const __m128i yi = _mm_add_epi32(_mm_set1_epi32(y), rowStep);
         const __m256d yd = _mm256_cvtepi32_pd(yi);
-        const __m256d fromA = _mm256_sub_pd(yd, ay);
-        __m256d xl = _mm256_add_pd(ax, _mm256_mul_pd(fromA, slopeAC));
-        __m256d upper = _mm256_cmp_pd(yd, by, _CMP_LT_OQ);
-        __m256d xs = _mm256_blendv_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(yd, by), slopeBC)),
-                                      _mm256_add_pd(ax, _mm256_mul_pd(fromA, slopeAB)), upper);
-        const __m256d swap = _mm256_cmp_pd(xs, xl, _CMP_LT_OQ);
-        const __m256d left = _mm256_blendv_pd(xl, xs, swap), right = _mm256_blendv_pd(xs, xl, swap);
+        // Each row's left x is the greatest of its left edges', its right x
+        // the least of its right edges'.
+        __m256d left = minusInfinity, right = infinity;
+        for (int32_t i = 0; i < t.edgeCount; ++i) {
+            const Edge& e = t.edges[i];
+            const __m256d ey = _mm256_set1_pd(e.y);
+            const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(yd, ey, _CMP_GE_OQ),
+                                                 _mm256_cmp_pd(yd, _mm256_set1_pd(e.yEnd), _CMP_LT_OQ));
+            const __m256d x =
+                _mm256_add_pd(_mm256_set1_pd(e.x), _mm256_mul_pd(_mm256_sub_pd(yd, ey), _mm256_set1_pd(e.slope)));
+            if (e.left)
+                left = _mm256_blendv_pd(left, _mm256_max_pd(left, x), inside);
+            else
+                right = _mm256_blendv_pd(right, _mm256_min_pd(right, x), inside);
+        }
+        const int bounded = _mm256_movemask_pd(
+            _mm256_and_pd(_mm256_cmp_pd(left, minusInfinity, _CMP_GT_OQ), _mm256_cmp_pd(right, infinity, _CMP_LT_OQ)));
         const __m128i x0 = _mm_max_epi32(
             _mm256_cvttpd_epi32(_mm256_round_pd(left, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMin);
         const __m128i x1 = _mm_min_epi32(
@@ -313,7 +326,7 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawTriangleAvx2(const Triangl
         _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
         const int32_t lanes = std::min(4, t.yEnd - y);
         for (int32_t k = 0; k < lanes; ++k)
-            if (x1s[k] > x0s[k])
+            if ((bounded >> k & 1) != 0 && x1s[k] > x0s[k])
                 rows[rowCount++] = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
                                     vs[k]};
         if (rowCount >= batch) {

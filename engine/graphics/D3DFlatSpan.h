@@ -1,4 +1,4 @@
-// The AVX2 form of the 3D device's flat, nearest-sampled affine triangles:
+// The AVX2 form of the 3D device's flat, nearest-sampled affine polygons:
 // rows found four at a time and blended (normal or additive) eight pixels at
 // a time, or sixteen with AVX-512. Needs only pixels; runs only where
 // CpuFeatures::HasAvx2() (and HasAvx512() for wide rows); gives the plain pixels.
@@ -26,14 +26,21 @@ struct D3DFlatSpan {
     bool additive;  // add the alpha-weighted texel, else blend over
     bool wide;      // blend rows with the AVX-512 loop (the processor has it)
 
-    // A triangle for DrawTriangleAvx2, in pixels: its top vertex a and middle
-    // vertex b (x, y), the slopes (dx / dy) of its edges from a to the bottom
-    // vertex c, from a to b and from b to c, the rows yStart .. yEnd - 1 and
-    // columns xMin .. xMax - 1 it may fill, and the texel position at pixel
-    // (x, y): (uo + ux * (x - originX) + uy * (y - originY), likewise v).
-    struct Triangle {
-        double ax, ay, bx, by;
-        double slopeAC, slopeAB, slopeBC;
+    // One edge of a convex polygon, from its upper end (x, y): its x on row
+    // r is x + (r - y) * slope, for the rows y <= r < yEnd. Left edges bound
+    // the rows from the left, the others from the right.
+    struct Edge {
+        double x, y, slope, yEnd;
+        bool left;
+    };
+
+    // A convex polygon for DrawPolygonAvx2, in pixels: its edges (none
+    // horizontal), the rows yStart .. yEnd - 1 and columns xMin .. xMax - 1
+    // it may fill, and the texel position at pixel (x, y):
+    // (uo + ux * (x - originX) + uy * (y - originY), likewise v).
+    struct Polygon {
+        const Edge* edges;
+        int32_t edgeCount;
         int32_t yStart, yEnd, xMin, xMax;
         double originX, originY, uo, ux, uy, vo, vx, vy;
         uint32_t* dst; // the target's first pixel
@@ -43,9 +50,9 @@ struct D3DFlatSpan {
     // Positions outside the texture take its edge texels.
     void DrawAvx2(const Row* rows, int32_t rowCount) const;
     void DrawAvx512(const Row* rows, int32_t rowCount) const;
-    // Finds the triangle's rows with the plain loop's arithmetic, four rows
+    // Finds the polygon's rows with the plain loop's arithmetic, four rows
     // at a time, and draws them with DrawAvx512 when wide, else DrawAvx2.
-    void DrawTriangleAvx2(const Triangle& triangle) const;
+    void DrawPolygonAvx2(const Polygon& polygon) const;
 };
 
 } // namespace Kiva

@@ -111,42 +111,6 @@ void D3DInterface::FillRect(const Rect& r, const Color& color, int32_t drawMode)
     DrawTriangleStrip(nullptr, nullptr, v, 2, r, color, drawMode, 0, 0, false, false);
 }
 
-void D3DInterface::PrefetchSmallStrip(const ScreenVertex* vertices, size_t count, const Rect& clip) const
-{
-    // Small sprites land anywhere on the screen, so their rows are rarely
-    // cached: ask for every line under the strip at once, before the
-    // triangle setup, so the misses overlap with it and with each other
-    // instead of stalling row after row.
-    constexpr double smallBox = 64;
-    const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
-    double left = std::numeric_limits<double>::infinity(), right = -left, top = left, bottom = -left;
-    for (size_t i = 0; i < count; ++i) {
-        const ScreenVertex& v = vertices[i];
-        if (!(v.w > 0))
-            return;
-        const double iw = 1.0 / v.w;
-        const double x = (v.x * iw + 1.0) * halfW, y = (1.0 - v.y * iw) * halfH;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    if (!(right - left <= smallBox && bottom - top <= smallBox))
-        return;
-    auto pixel = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
-    const int32_t x0 = std::max(pixel(left), clip.x), x1 = std::min(pixel(right) + 1, clip.x + clip.width);
-    const int32_t y0 = std::max(pixel(top), clip.y), y1 = std::min(pixel(bottom) + 1, clip.y + clip.height);
-    if (x1 <= x0)
-        return;
-    const uint32_t* bits = target->GetBits();
-    for (int32_t y = y0; y < y1; ++y) {
-        const uint32_t* line = bits + size_t(y) * size_t(target->width);
-        for (int32_t x = x0; x < x1; x += 16)
-            __builtin_prefetch(line + x, 1);
-        __builtin_prefetch(line + x1 - 1, 1);
-    }
-}
-
 void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2, const Vertex3D* vertices,
                                      int32_t triangleCount, const Rect& clipRect, const Color& tint,
                                      int32_t drawMode, float tx, float ty, bool bilinear, bool wrap)
@@ -194,16 +158,75 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.a[CG] = (col >> 8) & 0xFF;
         s.a[CB] = col & 0xFF;
     }
-    PrefetchSmallStrip(clipVerts, vertexCount, clip);
-    for (int32_t t = 0; t < triangleCount; ++t)
-        DrawPolygon(clipVerts + t, clip, texture, texture2, drawMode, bilinear, wrap);
+    for (int32_t t = 0; t < triangleCount;) {
+        const ScreenVertex* v = clipVerts + t;
+        if (t + 1 < triangleCount && FormsFlatQuad(v, texture, texture2)) {
+            // Two triangles that make one planar quad are drawn as that quad:
+            // half the rows, each twice as long.
+            const ScreenVertex* quad[4] = {v, v + 1, v + 3, v + 2};
+            DrawPolygon(quad, 4, clip, texture, texture2, drawMode, bilinear, wrap);
+            t += 2;
+        } else {
+            const ScreenVertex* triangle[3] = {v, v + 1, v + 2};
+            DrawPolygon(triangle, 3, clip, texture, texture2, drawMode, bilinear, wrap);
+            ++t;
+        }
+    }
     target->BitsChanged();
+}
+
+bool D3DInterface::FormsFlatQuad(const ScreenVertex* v, const MemoryImage* texture, const MemoryImage* texture2)
+{
+    // Only without perspective (w = 1, as all 2D drawing): then screen space is
+    // an affine image of clip space, and a plane there is a plane here.
+    for (int i = 0; i < 4; ++i)
+        if (v[i].w != 1.0)
+            return false;
+    // Convex, in the order 0, 1, 3, 2 around the quad.
+    const ScreenVertex* ring[4] = {v, v + 1, v + 3, v + 2};
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const ScreenVertex& p = *ring[i];
+        const ScreenVertex& q = *ring[(i + 1) % 4];
+        const ScreenVertex& r = *ring[(i + 2) % 4];
+        const double cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
+        positive += cross > 0 ? 1 : 0;
+        negative += cross < 0 ? 1 : 0;
+    }
+    if (positive != 4 && negative != 4)
+        return false;
+    // Every attribute of vertex 3 on the plane through vertices 0, 1, 2, to
+    // well under a texel or a colour step, so one set of gradients serves both.
+    const double x1 = v[1].x - v[0].x, y1 = v[1].y - v[0].y, x2 = v[2].x - v[0].x, y2 = v[2].y - v[0].y;
+    const double x3 = v[3].x - v[0].x, y3 = v[3].y - v[0].y;
+    // Vertex 3 - vertex 0 = b * (vertex 1 - vertex 0) + c * (vertex 2 - vertex 0),
+    // so its attribute on the plane is a0 + b * (a1 - a0) + c * (a2 - a0).
+    const double inverse = 1.0 / (x1 * y2 - x2 * y1);
+    const double b = (x3 * y2 - x2 * y3) * inverse, c = (x1 * y3 - x3 * y1) * inverse;
+    auto texel = [](const MemoryImage* image, bool across) {
+        return image == nullptr ? 1.0 : 1.0 / double(std::max<int32_t>(1, across ? image->width : image->height));
+    };
+    for (int k = 0; k < AttrCount; ++k) {
+        const double a0 = v[0].a[k], a1 = v[1].a[k], a2 = v[2].a[k], a3 = v[3].a[k];
+        if (a0 == a1 && a0 == a2 && a0 == a3)
+            continue;
+        double tolerance = 1e-3; // colour units
+        if (k == Z)
+            tolerance = 1e-7;
+        else if (k == U || k == V)
+            tolerance = 1e-3 * texel(texture, k == U);
+        else if (k == U2 || k == V2)
+            tolerance = 1e-3 * texel(texture2, k == U2);
+        if (!(std::fabs(a0 + b * (a1 - a0) + c * (a2 - a0) - a3) <= tolerance))
+            return false;
+    }
+    return true;
 }
 
 namespace {
 
 constexpr int Stride = 3 + AttrCount; // x, y, w, then the attributes
-constexpr int MaxPolygon = 12;        // a triangle gains at most one vertex per clip plane
+constexpr int MaxPolygon = 12;        // a quad gains at most one vertex per clip plane
 
 struct Polygon {
     double v[MaxPolygon][Stride];
@@ -384,8 +407,8 @@ int32_t ToFixed(double v)
     return int32_t(f);
 }
 
-// What stays the same over one triangle of the affine path.
-struct AffineTriangle {
+// What stays the same over one polygon of the affine path.
+struct AffinePolygon {
     const Stage* s1;
     uint32_t* dst;
     const uint32_t* dstEnd; // past the target's last pixel
@@ -397,7 +420,7 @@ struct AffineTriangle {
     const double* origin; // the vertex the gradients start from
     const double* gx;      // per-pixel gradients in x and y of the attributes
     const double* gy;      // the active stages use; the others are not set
-    double w;              // constant 1 / InvW of the triangle
+    double w;              // constant 1 / InvW of the polygon
     double uo, ux, uy, vo, vx, vy; // texture position in texels and its gradients
     int32_t du, dv;                // 16.16 texels per pixel step
     int32_t flatColor[4];          // 8.16 per channel (a, r, g, b)
@@ -436,18 +459,18 @@ bool SpanInside(int32_t u, int32_t v, int32_t du, int32_t dv, int32_t count, int
     return within(u, u + int64_t(du) * last, tw) && within(v, v + int64_t(dv) * last, th);
 }
 
-// One nearest-sampled texture with w constant over the triangle: texture
+// One nearest-sampled texture with w constant over the polygon: texture
 // coordinates and colours step in fixed point without divisions.
 template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
-inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
+inline void SpanAffine(AffineSpan& in, const AffinePolygon& fill)
 {
-    const Stage& s1 = *tri.s1;
+    const Stage& s1 = *fill.s1;
     const int32_t tw = s1.image->width, th = s1.image->height;
     int32_t u = in.u, v = in.v;
-    const int32_t du = tri.du, dv = tri.dv;
+    const int32_t du = fill.du, dv = fill.dv;
     int32_t* c = in.c;
-    const uint32_t flat = tri.flat;
-    const bool white = !Gouraud && tri.white;
+    const uint32_t flat = fill.flat;
+    const bool white = !Gouraud && fill.white;
     const bool inside = SpanInside(u, v, du, dv, in.count, tw, th);
     if constexpr (!Depth && !Gouraud && !Additive)
         if (white && s1.opaque && inside && du == 65536 && dv == 0) {
@@ -457,7 +480,7 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
         }
 #if defined(__SSE2__)
     if constexpr (!Depth && !Gouraud)
-        if (tri.simd) {
+        if (fill.simd) {
             if (Wrap)
                 FlatSpanSse2<AddressWrap, Additive>(in.dst, in.count, s1, flat, white, u, v, du, dv);
             else if (inside)
@@ -492,133 +515,149 @@ inline void SpanAffine(AffineSpan& in, const AffineTriangle& tri)
     }
 }
 
-// A triangle's vertices sorted top to bottom with the slopes of its edges
-// and the rows it may cover inside clip. Edges run from their upper end, so
-// two triangles sharing an edge compute the same x on every row.
-struct TriangleEdges {
-    const double *a, *b, *c; // x and y first
-    double slopeAC, slopeAB, slopeBC;
-    int32_t yStart, yEnd;
+// The edges of a convex polygon (screen space, x and y first) and the rows
+// it may cover inside clip. Each edge runs from its upper end, so polygons
+// sharing an edge compute the same x on every row; a row takes the left and
+// right edges whose rows it lies in (upper end inclusive, lower exclusive).
+struct PolygonEdges {
+    D3DFlatSpan::Edge edges[MaxPolygon];
+    int32_t count = 0;
+    int32_t yStart = 0, yEnd = 0;
 
-    TriangleEdges(const double* p, const double* q, const double* r, const Rect& clip) : a(p), b(q), c(r)
+    // clockwise: the vertices turn clockwise on the screen (y down).
+    PolygonEdges(const Polygon& poly, bool clockwise, const Rect& clip)
     {
-        if (b[1] < a[1])
-            std::swap(a, b);
-        if (c[1] < a[1])
-            std::swap(a, c);
-        if (c[1] < b[1])
-            std::swap(b, c);
-        slopeAC = (c[0] - a[0]) / (c[1] - a[1]);
-        slopeAB = b[1] > a[1] ? (b[0] - a[0]) / (b[1] - a[1]) : 0.0;
-        slopeBC = c[1] > b[1] ? (c[0] - b[0]) / (c[1] - b[1]) : 0.0;
-        yStart = std::max<int32_t>(int32_t(std::ceil(a[1])), clip.y);
-        yEnd = std::min<int32_t>(int32_t(std::ceil(c[1])), clip.y + clip.height);
+        double top = poly.v[0][1], bottom = top;
+        for (int i = 0; i < poly.n; ++i) {
+            const double* p = poly.v[i];
+            const double* q = poly.v[(i + 1) % poly.n];
+            top = std::min(top, p[1]);
+            bottom = std::max(bottom, p[1]);
+            if (p[1] == q[1])
+                continue;
+            const bool down = p[1] < q[1];
+            const double* upper = down ? p : q;
+            const double* lower = down ? q : p;
+            // Clockwise, the right side runs down and the left side up.
+            edges[count++] = {upper[0], upper[1], (lower[0] - upper[0]) / (lower[1] - upper[1]), lower[1],
+                              down != clockwise};
+        }
+        yStart = std::max<int32_t>(int32_t(std::ceil(top)), clip.y);
+        yEnd = std::min<int32_t>(int32_t(std::ceil(bottom)), clip.y + clip.height);
+    }
+
+    // Left and right x of row y; false when no edge bounds one side.
+    bool Row(double y, double& left, double& right) const
+    {
+        left = -std::numeric_limits<double>::infinity();
+        right = std::numeric_limits<double>::infinity();
+        for (int32_t i = 0; i < count; ++i) {
+            const D3DFlatSpan::Edge& e = edges[i];
+            if (!(y >= e.y && y < e.yEnd))
+                continue;
+            const double x = e.x + (y - e.y) * e.slope;
+            if (e.left)
+                left = std::max(left, x);
+            else
+                right = std::min(right, x);
+        }
+        return std::isfinite(left) && std::isfinite(right);
     }
 };
 
-// Calls row(y, x0, x1) for every row of the triangle a, b, c (screen
-// space, x and y first) that covers pixel centres x0 .. x1 - 1 inside clip.
+// Calls row(y, x0, x1) for every row of the polygon that covers pixel
+// centres x0 .. x1 - 1 inside clip.
 template <class Row>
-inline void ForEachRow(const double* p, const double* q, const double* r, const Rect& clip, Row row)
+inline void ForEachRow(const PolygonEdges& e, const Rect& clip, Row row)
 {
-    const TriangleEdges e(p, q, r, clip);
-    const double *a = e.a, *b = e.b;
     for (int32_t y = e.yStart; y < e.yEnd; ++y) {
-        double xl = a[0] + (y - a[1]) * e.slopeAC;
-        double xs = y < b[1] ? a[0] + (y - a[1]) * e.slopeAB : b[0] + (y - b[1]) * e.slopeBC;
-        if (xs < xl)
-            std::swap(xs, xl);
+        double xl, xr;
+        if (!e.Row(y, xl, xr))
+            continue;
         int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
-        int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xs)), clip.x + clip.width);
+        int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xr)), clip.x + clip.width);
         if (x1 > x0)
             row(y, x0, x1);
     }
 }
 
 #if defined(__SSE2__)
-// A flat-coloured triangle of the affine path without depth test or
+// A flat-coloured polygon of the affine path without depth test or
 // wrapping, drawn by the AVX2 loops.
-void RasterFlatAvx2(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri,
-                    bool additive)
+void RasterFlatAvx2(const PolygonEdges& e, const Rect& clip, const AffinePolygon& fill, bool additive)
 {
-    const MemoryImage& texture = *tri.s1->image;
-    const D3DFlatSpan span{tri.dstEnd, tri.s1->pixels, texture.width, texture.height, tri.du, tri.dv, tri.flat,
-                           tri.white, additive, tri.avx512};
-    const TriangleEdges e(a, b, c, clip);
-    D3DFlatSpan::Triangle t;
-    t.ax = e.a[0];
-    t.ay = e.a[1];
-    t.bx = e.b[0];
-    t.by = e.b[1];
-    t.slopeAC = e.slopeAC;
-    t.slopeAB = e.slopeAB;
-    t.slopeBC = e.slopeBC;
-    t.yStart = e.yStart;
-    t.yEnd = e.yEnd;
-    t.xMin = clip.x;
-    t.xMax = clip.x + clip.width;
-    t.originX = tri.origin[0];
-    t.originY = tri.origin[1];
-    t.uo = tri.uo;
-    t.ux = tri.ux;
-    t.uy = tri.uy;
-    t.vo = tri.vo;
-    t.vx = tri.vx;
-    t.vy = tri.vy;
-    t.dst = tri.dst;
-    t.pitch = tri.pitch;
-    span.DrawTriangleAvx2(t);
+    const MemoryImage& texture = *fill.s1->image;
+    const D3DFlatSpan span{fill.dstEnd, fill.s1->pixels, texture.width, texture.height, fill.du, fill.dv, fill.flat,
+                           fill.white, additive, fill.avx512};
+    D3DFlatSpan::Polygon p;
+    p.edges = e.edges;
+    p.edgeCount = e.count;
+    p.yStart = e.yStart;
+    p.yEnd = e.yEnd;
+    p.xMin = clip.x;
+    p.xMax = clip.x + clip.width;
+    p.originX = fill.origin[0];
+    p.originY = fill.origin[1];
+    p.uo = fill.uo;
+    p.ux = fill.ux;
+    p.uy = fill.uy;
+    p.vo = fill.vo;
+    p.vx = fill.vx;
+    p.vy = fill.vy;
+    p.dst = fill.dst;
+    p.pitch = fill.pitch;
+    span.DrawPolygonAvx2(p);
 }
 #endif
 
-// The rows of one triangle of the affine path.
+// The rows of one polygon of the affine path.
 template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
-void RasterAffine(const double* a, const double* b, const double* c, const Rect& clip, const AffineTriangle& tri)
+void RasterAffine(const PolygonEdges& edges, const Rect& clip, const AffinePolygon& fill)
 {
 #if defined(__SSE2__)
     if constexpr (!Wrap && !Depth && !Gouraud) {
         // An opaque texture drawn 1:1 may become row copies: those rows go
         // through SpanAffine.
-        const bool copies = !Additive && tri.white && tri.s1->opaque && tri.du == 65536 && tri.dv == 0;
-        if (tri.avx2 && !copies) {
-            RasterFlatAvx2(a, b, c, clip, tri, Additive);
+        const bool copies = !Additive && fill.white && fill.s1->opaque && fill.du == 65536 && fill.dv == 0;
+        if (fill.avx2 && !copies) {
+            RasterFlatAvx2(edges, clip, fill, Additive);
             return;
         }
     }
 #endif
-    const double* origin = tri.origin;
-    ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+    const double* origin = fill.origin;
+    ForEachRow(edges, clip, [&](int32_t y, int32_t x0, int32_t x1) {
         const double ox = x0 - origin[0], oy = y - origin[1];
-        const size_t offset = size_t(y) * size_t(tri.pitch) + size_t(x0);
+        const size_t offset = size_t(y) * size_t(fill.pitch) + size_t(x0);
         AffineSpan in;
-        in.dst = tri.dst + offset;
-        in.depth = Depth ? tri.depth + offset : nullptr;
+        in.dst = fill.dst + offset;
+        in.depth = Depth ? fill.depth + offset : nullptr;
         in.count = x1 - x0;
-        tri.RowStart(y, x0, in.u, in.v);
+        fill.RowStart(y, x0, in.u, in.v);
         if (Depth) {
-            in.z = float(origin[3 + Z] + tri.gx[Z] * ox + tri.gy[Z] * oy);
-            in.dz = float(tri.gx[Z]);
+            in.z = float(origin[3 + Z] + fill.gx[Z] * ox + fill.gy[Z] * oy);
+            in.dz = float(fill.gx[Z]);
         } else {
             in.z = in.dz = 0;
         }
         for (int k = 0; k < 4; ++k) {
-            in.c[k] = tri.flatColor[k];
+            in.c[k] = fill.flatColor[k];
             in.dc[k] = 0;
             if (!Gouraud)
                 continue;
             const int attr = CA + k;
-            double start = std::clamp((origin[3 + attr] + tri.gx[attr] * ox + tri.gy[attr] * oy) * tri.w, 0.0, 255.0);
+            double start = std::clamp((origin[3 + attr] + fill.gx[attr] * ox + fill.gy[attr] * oy) * fill.w, 0.0, 255.0);
             in.c[k] = ToFixed(start + 0.5);
             if (in.count > 1) {
-                double end = std::clamp(start + tri.gx[attr] * tri.w * (in.count - 1), 0.0, 255.0);
+                double end = std::clamp(start + fill.gx[attr] * fill.w * (in.count - 1), 0.0, 255.0);
                 in.dc[k] = ToFixed((end - start) / (in.count - 1));
             }
         }
-        SpanAffine<Wrap, Depth, Additive, Gouraud>(in, tri);
+        SpanAffine<Wrap, Depth, Additive, Gouraud>(in, fill);
     });
 }
 
-using AffineFn = void (*)(const double*, const double*, const double*, const Rect&, const AffineTriangle&);
+using AffineFn = void (*)(const PolygonEdges&, const Rect&, const AffinePolygon&);
 
 template <int... I>
 constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<int, I...>)
@@ -626,7 +665,7 @@ constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<i
     return {&RasterAffine<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
 }
 
-constexpr std::array<AffineFn, 16> affineTriangles = AffineTable(std::make_integer_sequence<int, 16>{});
+constexpr std::array<AffineFn, 16> affinePolygons = AffineTable(std::make_integer_sequence<int, 16>{});
 
 // std::round (halves away from zero) without the library call or a
 // data-dependent branch: exact for every double, including the sign of
@@ -644,13 +683,13 @@ double RoundHalfAway(double x)
 
 } // namespace
 
-void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture,
-                               MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap)
+void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip,
+                               MemoryImage* texture, MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap)
 {
     // Clip space: x, y, w, attributes. Near clip at w = epsilon.
     Polygon poly;
-    for (int i = 0; i < 3; ++i) {
-        const ScreenVertex& s = triangle[i];
+    for (int i = 0; i < count; ++i) {
+        const ScreenVertex& s = *corners[i];
         if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.w))
             return;
         double* v = poly.v[poly.n++];
@@ -684,6 +723,16 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
         for (int k = U; k < AttrCount; ++k)
             v[3 + k] *= iw;
     }
+    // The attributes' gradients come from the polygon's first triangle as the
+    // strip gives it (for a quad, vertices 0, 1 and 3 around it), before the
+    // screen edges cut it: one plane for the whole polygon, and for a
+    // triangle the very gradients it would have on its own. Its turn gives
+    // the sides of the edges.
+    double corner[3][Stride];
+    for (int i = 0; i < 3; ++i) {
+        const double* from = poly.v[i == 2 && count == 4 ? 3 : i];
+        std::copy(from, from + Stride, corner[i]);
+    }
     ClipPoly(poly, [&](const double* v) { return v[0] - clip.x; });
     ClipPoly(poly, [&](const double* v) { return double(clip.x) + clip.width - v[0]; });
     ClipPoly(poly, [&](const double* v) { return v[1] - clip.y; });
@@ -699,79 +748,78 @@ void D3DInterface::DrawPolygon(const ScreenVertex* triangle, const Rect& clip, M
     const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
     float* depthRows = depthTest ? depth.data() : nullptr;
-    for (int t = 1; t + 1 < poly.n; ++t) {
-        const double* a = poly.v[0];
-        const double* b = poly.v[t];
-        const double* c = poly.v[t + 1];
-        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
-        if (std::fabs(det) < 1e-9)
-            continue;
-        double gx[AttrCount], gy[AttrCount];
-        auto gradient = [&](int k) {
-            double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
-            gx[k] = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
-            gy[k] = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
-        };
-        auto flatIn = [&](int k) { return a[3 + k] == b[3 + k] && a[3 + k] == c[3 + k]; };
-        const bool affine = flatIn(InvW);
-        const bool gouraud = !(flatIn(CA) && flatIn(CR) && flatIn(CG) && flatIn(CB));
-        if (!affine || s1.pixels == nullptr || s2.pixels != nullptr || bilinear) {
-            for (int k = 0; k < AttrCount; ++k)
-                gradient(k);
-            ForEachRow(a, b, c, clip, [&](int32_t y, int32_t x0, int32_t x1) {
-                const double ox = x0 - a[0], oy = y - a[1];
-                const size_t offset = size_t(y) * size_t(pitch) + size_t(x0);
-                SpanInput in;
-                in.dst = dst + offset;
-                in.depth = depthTest ? depthRows + offset : nullptr;
-                in.count = x1 - x0;
-                for (int k = 0; k < AttrCount; ++k) {
-                    in.at[k] = float(a[3 + k] + gx[k] * ox + gy[k] * oy);
-                    in.dx[k] = float(gx[k]);
-                }
-                SpanGeneric(in, s1, s2, bilinear, wrap, additive);
-            });
-            continue;
-        }
-        // Affine path: only the gradients its spans read, in texels and
-        // colour units.
-        gradient(U);
-        gradient(V);
-        if (depthTest)
-            gradient(Z);
-        if (gouraud)
-            for (int k = CA; k <= CB; ++k)
-                gradient(k);
-        AffineTriangle tri;
-        tri.s1 = &s1;
-        tri.dst = dst;
-        tri.dstEnd = dst + size_t(pitch) * size_t(target->height);
-        tri.depth = depthRows;
-        tri.pitch = pitch;
-        tri.simd = simd;
-        tri.avx2 = simd && avx2 && CpuFeatures::HasAvx2();
-        tri.avx512 = tri.avx2 && avx512 && CpuFeatures::HasAvx512();
-        tri.origin = a;
-        tri.gx = gx;
-        tri.gy = gy;
-        tri.w = 1.0 / a[3 + InvW];
-        const double tw = texture->width, th = texture->height;
-        tri.uo = a[3 + U] * tri.w * tw;
-        tri.ux = gx[U] * tri.w * tw;
-        tri.uy = gy[U] * tri.w * tw;
-        tri.vo = a[3 + V] * tri.w * th;
-        tri.vx = gx[V] * tri.w * th;
-        tri.vy = gy[V] * tri.w * th;
-        tri.du = ToFixed(tri.ux);
-        tri.dv = ToFixed(tri.vx);
-        for (int k = 0; k < 4; ++k)
-            tri.flatColor[k] = ToFixed(std::clamp(a[3 + CA + k] * tri.w, 0.0, 255.0) + 0.5);
-        tri.flat = (uint32_t(tri.flatColor[0] >> 16) << 24) | (uint32_t(tri.flatColor[1] >> 16) << 16) |
-                   (uint32_t(tri.flatColor[2] >> 16) << 8) | uint32_t(tri.flatColor[3] >> 16);
-        tri.white = tri.flat == 0xFFFFFFFFu;
-        affineTriangles[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
-            a, b, c, clip, tri);
+    const double* a = corner[0];
+    const double* b = corner[1];
+    const double* c = corner[2];
+    const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+    if (std::fabs(det) < 1e-9)
+        return;
+    const PolygonEdges edges(poly, det > 0, clip);
+    double gx[AttrCount], gy[AttrCount];
+    auto gradient = [&](int k) {
+        double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
+        gx[k] = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
+        gy[k] = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
+    };
+    auto flatIn = [&](int k) { return a[3 + k] == b[3 + k] && a[3 + k] == c[3 + k]; };
+    const bool affine = flatIn(InvW);
+    const bool gouraud = !(flatIn(CA) && flatIn(CR) && flatIn(CG) && flatIn(CB));
+    if (!affine || s1.pixels == nullptr || s2.pixels != nullptr || bilinear) {
+        for (int k = 0; k < AttrCount; ++k)
+            gradient(k);
+        ForEachRow(edges, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+            const double ox = x0 - a[0], oy = y - a[1];
+            const size_t offset = size_t(y) * size_t(pitch) + size_t(x0);
+            SpanInput in;
+            in.dst = dst + offset;
+            in.depth = depthTest ? depthRows + offset : nullptr;
+            in.count = x1 - x0;
+            for (int k = 0; k < AttrCount; ++k) {
+                in.at[k] = float(a[3 + k] + gx[k] * ox + gy[k] * oy);
+                in.dx[k] = float(gx[k]);
+            }
+            SpanGeneric(in, s1, s2, bilinear, wrap, additive);
+        });
+        return;
     }
+    // Affine path: only the gradients its spans read, in texels and
+    // colour units.
+    gradient(U);
+    gradient(V);
+    if (depthTest)
+        gradient(Z);
+    if (gouraud)
+        for (int k = CA; k <= CB; ++k)
+            gradient(k);
+    AffinePolygon fill;
+    fill.s1 = &s1;
+    fill.dst = dst;
+    fill.dstEnd = dst + size_t(pitch) * size_t(target->height);
+    fill.depth = depthRows;
+    fill.pitch = pitch;
+    fill.simd = simd;
+    fill.avx2 = simd && avx2 && CpuFeatures::HasAvx2();
+    fill.avx512 = fill.avx2 && avx512 && CpuFeatures::HasAvx512();
+    fill.origin = a;
+    fill.gx = gx;
+    fill.gy = gy;
+    fill.w = 1.0 / a[3 + InvW];
+    const double tw = texture->width, th = texture->height;
+    fill.uo = a[3 + U] * fill.w * tw;
+    fill.ux = gx[U] * fill.w * tw;
+    fill.uy = gy[U] * fill.w * tw;
+    fill.vo = a[3 + V] * fill.w * th;
+    fill.vx = gx[V] * fill.w * th;
+    fill.vy = gy[V] * fill.w * th;
+    fill.du = ToFixed(fill.ux);
+    fill.dv = ToFixed(fill.vx);
+    for (int k = 0; k < 4; ++k)
+        fill.flatColor[k] = ToFixed(std::clamp(a[3 + CA + k] * fill.w, 0.0, 255.0) + 0.5);
+    fill.flat = (uint32_t(fill.flatColor[0] >> 16) << 24) | (uint32_t(fill.flatColor[1] >> 16) << 16) |
+               (uint32_t(fill.flatColor[2] >> 16) << 8) | uint32_t(fill.flatColor[3] >> 16);
+    fill.white = fill.flat == 0xFFFFFFFFu;
+    affinePolygons[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
+        edges, clip, fill);
 }
 
 } // namespace Kiva

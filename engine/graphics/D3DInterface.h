@@ -51,12 +51,13 @@ public:
 
 private:
     struct ScreenVertex;
-    // Asks the cache for the target's pixels under a strip that covers at
-    // most 64 x 64 pixels; only a hint, draws nothing.
-    void PrefetchSmallStrip(const ScreenVertex* vertices, size_t count, const Rect& clip) const;
-    // Draws one triangle (three vertices in clip space).
-    void DrawPolygon(const ScreenVertex* triangle, const Rect& clip, MemoryImage* texture, MemoryImage* texture2,
-                     int32_t drawMode, bool bilinear, bool wrap);
+    // Whether the strip's two triangles from v (vertices v[0] .. v[3]) make
+    // one convex quad without perspective whose attributes lie on one plane.
+    static bool FormsFlatQuad(const ScreenVertex* v, const MemoryImage* texture, const MemoryImage* texture2);
+    // Draws one convex polygon (count vertices in clip space, in order
+    // around it; 3 or 4).
+    void DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip, MemoryImage* texture,
+                     MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap);
 
     MemoryImage* target;
     Matrix4 world, view, projection;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "GoldenImage.h"
@@ -254,6 +256,68 @@ TEST(D3DInterfaceTest, SimdAndPlainLoopsAgreeOnEverySpanWidth)
     });
     MemoryImage untouched = Kiva::Test::Background(200, 64);
     EXPECT_NE(plain, untouched.bits);
+}
+
+// A strip's two triangles that form a flat quad are drawn as one polygon.
+// It must cover exactly the pixels of the two triangles and sample the same
+// texels, but for pixels whose texel position lies on a texel edge, where
+// the fixed-point steps along a longer row may fall the other way. Quads
+// whose texture bends along the diagonal (a trapezoid or a kite with a
+// rectangle of texture) stay two triangles, pixel for pixel.
+TEST(D3DInterfaceTest, QuadStripsDrawWhatTheirTwoTrianglesDraw)
+{
+    auto turned = [](float cx, float cy, float r, float angle) {
+        const float c = std::cos(angle) * r, s = std::sin(angle) * r;
+        return std::array<Vertex3D, 4>{Vertex3D{cx - c + s, -(cy - s - c), 0, 0, 1, 0, 0, 0},
+                                       Vertex3D{cx - c - s, -(cy - s + c), 0, 0, 0, 0, 0, 0},
+                                       Vertex3D{cx + c + s, -(cy + s - c), 0, 1, 1, 0, 0, 0},
+                                       Vertex3D{cx + c - s, -(cy + s + c), 0, 1, 0, 0, 0, 0}};
+    };
+    std::vector<std::array<Vertex3D, 4>> flat;
+    for (int i = 0; i < 12; ++i)
+        flat.push_back(turned(10.0f + float(i % 4) * 20.3f, 12.0f + float(i / 4) * 19.7f, 5.0f + float(i),
+                              0.41f * float(i)));
+    const std::vector<std::array<Vertex3D, 4>> bent{
+        {Vertex3D{4, -60, 0, 0, 1, 0, 0, 0}, Vertex3D{10, -44, 0, 0, 0, 0, 0, 0}, Vertex3D{40, -60, 0, 1, 1, 0, 0, 0},
+         Vertex3D{30, -44, 0, 1, 0, 0, 0, 0}},
+        {Vertex3D{50, -50, 0, 0, 1, 0, 0, 0}, Vertex3D{60, -40, 0, 0, 0, 0, 0, 0}, Vertex3D{62, -62, 0, 1, 1, 0, 0, 0},
+         Vertex3D{75, -52, 0, 1, 0, 0, 0, 0}}};
+    MemoryImage sprite = Kiva::Test::Sprite();
+    MemoryImage white(4, 4);
+    white.FillRect({0, 0, 4, 4}, Color::White, 0);
+    // Draws the quads as strips of two and as two strips of one.
+    auto draw = [](MemoryImage& texture, const std::vector<std::array<Vertex3D, 4>>& quads, int32_t mode,
+                   const Color& tint, bool split, MemoryImage&& screen) {
+        D3DInterface device(&screen);
+        for (const auto& q : quads)
+            for (int part = 0; part < (split ? 2 : 1); ++part)
+                device.DrawTriangleStrip(&texture, nullptr, q.data() + part, split ? 1 : 2, {2, 3, 85, 64}, tint,
+                                         mode, 0.25f, 0.5f, false, false);
+        return screen.bits;
+    };
+    std::vector<std::array<Vertex3D, 4>> all = flat;
+    all.insert(all.end(), bent.begin(), bent.end());
+    MemoryImage black(90, 70);
+    black.FillRect({0, 0, 90, 70}, Color::Black, 0);
+    // Coverage: a white texture added onto black shows every covered pixel once.
+    const std::vector<uint32_t> covered = draw(white, all, 1, Color::White, false, MemoryImage(black));
+    EXPECT_EQ(covered, draw(white, all, 1, Color::White, true, MemoryImage(black)));
+    const auto coveredCount = std::count(covered.begin(), covered.end(), 0xFFFFFFFFu);
+    EXPECT_GT(coveredCount, 2000);
+    for (int mode : {0, 1})
+        for (const Color& tint : {Color::White, Color(255, 120, 200, 150)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " tint " << tint.ToInt());
+            const MemoryImage background = Kiva::Test::Background(90, 70);
+            EXPECT_EQ(draw(sprite, bent, mode, tint, false, MemoryImage(background)),
+                      draw(sprite, bent, mode, tint, true, MemoryImage(background)));
+            const std::vector<uint32_t> quads = draw(sprite, flat, mode, tint, false, MemoryImage(background));
+            const std::vector<uint32_t> triangles = draw(sprite, flat, mode, tint, true, MemoryImage(background));
+            EXPECT_NE(quads, background.bits);
+            size_t differing = 0;
+            for (size_t i = 0; i < quads.size(); ++i)
+                differing += quads[i] != triangles[i] ? 1 : 0;
+            EXPECT_LE(differing, size_t(coveredCount) / 100);
+        }
 }
 
 TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)
