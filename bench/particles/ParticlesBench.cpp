@@ -84,7 +84,9 @@ struct FullSystem {
     }
 };
 
-FullSystem& Shared()
+// The state both draw benchmarks draw: the update benchmark keeps its own
+// system, so what is drawn does not depend on how often it ran.
+FullSystem& Drawn()
 {
     static FullSystem full;
     return full;
@@ -94,7 +96,7 @@ BENCHMARK(Kiva::Bench::FrameMemcpy)->Name("BM_FrameMemcpy");
 
 void BM_ParticlesUpdate(benchmark::State& state)
 {
-    FullSystem& full = Shared();
+    FullSystem full;
     for (auto _ : state)
         full.system.UpdateParticles();
     state.counters["live"] = full.system.LiveCount();
@@ -105,7 +107,7 @@ BENCHMARK(BM_ParticlesUpdate);
 // particles' matrix blits go through the 3D device, additive as flagged.
 void BM_ParticlesDraw_Ours(benchmark::State& state)
 {
-    FullSystem& full = Shared();
+    FullSystem& full = Drawn();
     DisplaySettings settings;
     settings.width = settings.desktopWidth = W;
     settings.height = settings.desktopHeight = H;
@@ -125,7 +127,7 @@ BENCHMARK(BM_ParticlesDraw_Ours);
 // The same particles as SDL quads: same centre, scale, rotation, tint and additive blending.
 void BM_ParticlesDraw_Sdl(benchmark::State& state)
 {
-    FullSystem& full = Shared();
+    FullSystem& full = Drawn();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
