@@ -20,36 +20,48 @@ __attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// Four pixels as 16-bit channels: s (texels) modulated by flat16 unless
-// White, then blended onto d16.
-template <bool Additive, bool White>
-__attribute__((target("avx2,fma"))) inline __m256i Blend16(__m256i s16, __m256i d16, __m256i flat16)
+// Four texels as 16-bit channels, modulated by flat16 unless White.
+template <bool White>
+__attribute__((target("avx2,fma"))) inline __m256i Modulate16(__m256i s16, __m256i flat16)
 {
-    const __m256i c255 = _mm256_set1_epi16(255);
-    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-    if (!White)
-        s16 = Div255(_mm256_mullo_epi16(s16, flat16));
-    // Each pixel's alpha word into its four words.
-    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                                                6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    __m256i a16 = _mm256_shuffle_epi8(s16, alphaWords);
-    if (Additive) {
-        __m256i sc = _mm256_andnot_si256(alphaLanes, Div255(_mm256_mullo_epi16(s16, a16)));
-        return _mm256_min_epi16(_mm256_add_epi16(d16, sc), c255);
-    }
-    __m256i sOpaque = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s16), _mm256_and_si256(alphaLanes, c255));
-    __m256i x =
-        _mm256_add_epi16(_mm256_mullo_epi16(sOpaque, a16), _mm256_mullo_epi16(d16, _mm256_sub_epi16(c255, a16)));
-    return Div255(x);
+    return White ? s16 : Div255(_mm256_mullo_epi16(s16, flat16));
 }
 
+// Each pixel's alpha word into its four words.
+__attribute__((target("avx2,fma"))) inline __m256i AlphaWords(__m256i s16)
+{
+    const __m256i pattern = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                             7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(s16, pattern);
+}
+
+// Four texels as 16-bit channels over the destination's: its alpha taken
+// as 255, the texel's alpha weighing the two.
+__attribute__((target("avx2,fma"))) inline __m256i Over16(__m256i s16, __m256i d16)
+{
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i a16 = AlphaWords(s16);
+    const __m256i sOpaque = _mm256_or_si256(s16, _mm256_set1_epi64x(int64_t(0x00FF000000000000ull)));
+    return Div255(
+        _mm256_add_epi16(_mm256_mullo_epi16(sOpaque, a16), _mm256_mullo_epi16(d16, _mm256_sub_epi16(c255, a16))));
+}
+
+// Eight texels s blended onto the pixels d. Additive: each channel gains
+// its alpha-weighted texel value, added with byte saturation (the same as
+// min(d + c, 255)), alpha gaining 0. Otherwise the texel goes over d.
 template <bool Additive, bool White>
 __attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, __m256i flat16)
 {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = Blend16<Additive, White>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), flat16);
-    __m256i hi = Blend16<Additive, White>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), flat16);
-    return _mm256_packus_epi16(lo, hi);
+    const __m256i sLo = Modulate16<White>(_mm256_unpacklo_epi8(s, zero), flat16);
+    const __m256i sHi = Modulate16<White>(_mm256_unpackhi_epi8(s, zero), flat16);
+    if (Additive) {
+        const __m256i lo = Div255(_mm256_mullo_epi16(sLo, AlphaWords(sLo)));
+        const __m256i hi = Div255(_mm256_mullo_epi16(sHi, AlphaWords(sHi)));
+        const __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+        return _mm256_adds_epu8(d, colour);
+    }
+    return _mm256_packus_epi16(Over16(sLo, _mm256_unpacklo_epi8(d, zero)), Over16(sHi, _mm256_unpackhi_epi8(d, zero)));
 }
 
 // Texel indices of eight 16.16 positions, clamped to the edge.
@@ -166,29 +178,47 @@ KIVA_AVX512 inline __m512i Gather16(const uint32_t* texels, __m512i index, __mma
     return _mm512_inserti64x4(_mm512_zextsi256_si512(low), high, 1);
 }
 
-// Div255 and Blend16 at twice the width.
+// Div255, Modulate16, AlphaWords, Over16 and Blend8 at twice the width.
 KIVA_AVX512 inline __m512i Div255x(__m512i x)
 {
     return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
 }
 
-template <bool Additive, bool White>
-KIVA_AVX512 inline __m512i Blend16x(__m512i s16, __m512i d16, __m512i flat16)
+template <bool White>
+KIVA_AVX512 inline __m512i Modulate16x(__m512i s16, __m512i flat16)
+{
+    return White ? s16 : Div255x(_mm512_mullo_epi16(s16, flat16));
+}
+
+KIVA_AVX512 inline __m512i AlphaWordsx(__m512i s16)
+{
+    return _mm512_shuffle_epi8(s16, _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15,
+                                                                         14, 15)));
+}
+
+KIVA_AVX512 inline __m512i Over16x(__m512i s16, __m512i d16)
 {
     const __m512i c255 = _mm512_set1_epi16(255);
-    const __m512i alphaLanes = _mm512_set1_epi64(int64_t(0xFFFF000000000000ull));
-    if (!White)
-        s16 = Div255x(_mm512_mullo_epi16(s16, flat16));
-    const __m512i alphaWords = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
-    __m512i a16 = _mm512_shuffle_epi8(s16, alphaWords);
+    const __m512i a16 = AlphaWordsx(s16);
+    const __m512i sOpaque = _mm512_or_si512(s16, _mm512_set1_epi64(int64_t(0x00FF000000000000ull)));
+    return Div255x(
+        _mm512_add_epi16(_mm512_mullo_epi16(sOpaque, a16), _mm512_mullo_epi16(d16, _mm512_sub_epi16(c255, a16))));
+}
+
+template <bool Additive, bool White>
+KIVA_AVX512 inline __m512i Blend16x(__m512i s, __m512i d, __m512i flat16)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i sLo = Modulate16x<White>(_mm512_unpacklo_epi8(s, zero), flat16);
+    const __m512i sHi = Modulate16x<White>(_mm512_unpackhi_epi8(s, zero), flat16);
     if (Additive) {
-        __m512i sc = _mm512_andnot_si512(alphaLanes, Div255x(_mm512_mullo_epi16(s16, a16)));
-        return _mm512_min_epi16(_mm512_add_epi16(d16, sc), c255);
+        const __m512i lo = Div255x(_mm512_mullo_epi16(sLo, AlphaWordsx(sLo)));
+        const __m512i hi = Div255x(_mm512_mullo_epi16(sHi, AlphaWordsx(sHi)));
+        const __m512i colour = _mm512_and_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(0x00FFFFFF));
+        return _mm512_adds_epu8(d, colour);
     }
-    __m512i sOpaque = _mm512_or_si512(_mm512_andnot_si512(alphaLanes, s16), _mm512_and_si512(alphaLanes, c255));
-    __m512i x =
-        _mm512_add_epi16(_mm512_mullo_epi16(sOpaque, a16), _mm512_mullo_epi16(d16, _mm512_sub_epi16(c255, a16)));
-    return Div255x(x);
+    return _mm512_packus_epi16(Over16x(sLo, _mm512_unpacklo_epi8(d, zero)),
+                               Over16x(sHi, _mm512_unpackhi_epi8(d, zero)));
 }
 
 // Sixteen pixels at a time; a row's last group is masked, so no pixel
@@ -224,11 +254,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
             const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(y, width), x);
             const __m512i s = Gather16(span.texels, index, live);
             const __m512i d = _mm512_maskz_loadu_epi32(live, row.dst + i);
-            const __m512i lo = Blend16x<Additive, White>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero),
-                                                         flat16);
-            const __m512i hi = Blend16x<Additive, White>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero),
-                                                         flat16);
-            _mm512_mask_storeu_epi32(row.dst + i, live, _mm512_packus_epi16(lo, hi));
+            _mm512_mask_storeu_epi32(row.dst + i, live, Blend16x<Additive, White>(s, d, flat16));
             u = _mm512_add_epi32(u, du16);
             v = _mm512_add_epi32(v, dv16);
         }
