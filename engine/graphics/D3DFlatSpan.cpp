@@ -93,15 +93,7 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du));
     const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
     const int* texels = reinterpret_cast<const int*>(span.texels);
-    // Rows further down are rarely cached yet: ask for them a little ahead.
-    constexpr int32_t ahead = 4;
     for (int32_t r = 0; r < rowCount; ++r) {
-        if (r + ahead < rowCount) {
-            const D3DFlatSpan::Row& next = rows[r + ahead];
-            for (int32_t x = 0; x < next.count; x += 16)
-                __builtin_prefetch(next.dst + x, 1);
-            __builtin_prefetch(next.dst + next.count - 1, 1);
-        }
         const D3DFlatSpan::Row& row = rows[r];
         __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row.u), laneU);
         __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row.v), laneV);
@@ -235,14 +227,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
     const __m512i dv16 = _mm512_set1_epi32(int32_t(uint32_t(span.dv) * 16u));
     const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du));
     const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv));
-    constexpr int32_t ahead = 4;
     for (int32_t r = 0; r < rowCount; ++r) {
-        if (r + ahead < rowCount) {
-            const D3DFlatSpan::Row& next = rows[r + ahead];
-            for (int32_t x = 0; x < next.count; x += 16)
-                __builtin_prefetch(next.dst + x, 1);
-            __builtin_prefetch(next.dst + next.count - 1, 1);
-        }
         const D3DFlatSpan::Row& row = rows[r];
         __m512i u = _mm512_add_epi32(_mm512_set1_epi32(row.u), laneU);
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(row.v), laneV);
@@ -352,9 +337,13 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
         _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
         const int32_t lanes = std::min(4, t.yEnd - y);
         for (int32_t k = 0; k < lanes; ++k)
-            if ((bounded >> k & 1) != 0 && x1s[k] > x0s[k])
-                rows[rowCount++] = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
-                                    vs[k]};
+            if ((bounded >> k & 1) != 0 && x1s[k] > x0s[k]) {
+                Row& row = rows[rowCount++];
+                row = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k], vs[k]};
+                // Asked for now, the row is in the cache when its turn comes.
+                __builtin_prefetch(row.dst, 1);
+                __builtin_prefetch(row.dst + row.count - 1, 1);
+            }
         if (rowCount >= batch) {
             drawRows(rows, rowCount);
             rowCount = 0;
