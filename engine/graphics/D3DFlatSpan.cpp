@@ -124,23 +124,22 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     }
 }
 
-template <bool Additive>
-void DrawRowsTinted(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
+using RowLoop = void (*)(const D3DFlatSpan&, const D3DFlatSpan::Row*, int32_t);
+
+// Of the four forms of a row loop, the one for the span's blend and tint.
+RowLoop Pick(const D3DFlatSpan& span, RowLoop addWhite, RowLoop add, RowLoop overWhite, RowLoop over)
 {
-    if (span.white)
-        DrawRows<Additive, true>(span, rows, rowCount);
-    else
-        DrawRows<Additive, false>(span, rows, rowCount);
+    if (span.additive)
+        return span.white ? addWhite : add;
+    return span.white ? overWhite : over;
 }
 
 } // namespace
 
 void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
 {
-    if (additive)
-        DrawRowsTinted<true>(*this, rows, rowCount);
-    else
-        DrawRowsTinted<false>(*this, rows, rowCount);
+    Pick(*this, &DrawRows<true, true>, &DrawRows<true, false>, &DrawRows<false, true>,
+         &DrawRows<false, false>)(*this, rows, rowCount);
 }
 
 namespace {
@@ -246,15 +245,6 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
     }
 }
 
-template <bool Additive>
-void DrawRowsWideTinted(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
-{
-    if (span.white)
-        DrawRowsWide<Additive, true>(span, rows, rowCount);
-    else
-        DrawRowsWide<Additive, false>(span, rows, rowCount);
-}
-
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -263,10 +253,8 @@ void DrawRowsWideTinted(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, i
 
 void D3DFlatSpan::DrawAvx512(const Row* rows, int32_t rowCount) const
 {
-    if (additive)
-        DrawRowsWideTinted<true>(*this, rows, rowCount);
-    else
-        DrawRowsWideTinted<false>(*this, rows, rowCount);
+    Pick(*this, &DrawRowsWide<true, true>, &DrawRowsWide<true, false>, &DrawRowsWide<false, true>,
+         &DrawRowsWide<false, false>)(*this, rows, rowCount);
 }
 
 namespace {
