@@ -23,6 +23,9 @@ namespace {
 // they interpolate linearly in screen space.
 enum Attr { Z, InvW, U, V, U2, V2, CA, CR, CG, CB, AttrCount };
 
+// Vertices 0 .. 3 of a strip's two triangles in order around the quad they make.
+constexpr int quadRing[4] = {0, 1, 3, 2};
+
 int32_t Address(int32_t i, int32_t size, bool wrap)
 {
     if (wrap) {
@@ -163,7 +166,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         if (t + 1 < triangleCount && FormsFlatQuad(v, texture, texture2)) {
             // Two triangles that make one planar quad are drawn as that quad:
             // half the rows, each twice as long.
-            const ScreenVertex* quad[4] = {v, v + 1, v + 3, v + 2};
+            const ScreenVertex* quad[4] = {v + quadRing[0], v + quadRing[1], v + quadRing[2], v + quadRing[3]};
             DrawPolygon(quad, 4, clip, texture, texture2, drawMode, bilinear, wrap);
             t += 2;
         } else {
@@ -182,13 +185,12 @@ bool D3DInterface::FormsFlatQuad(const ScreenVertex* v, const MemoryImage* textu
     for (int i = 0; i < 4; ++i)
         if (v[i].w != 1.0)
             return false;
-    // Convex, in the order 0, 1, 3, 2 around the quad.
-    const ScreenVertex* ring[4] = {v, v + 1, v + 3, v + 2};
+    // Convex: every corner turns the same way.
     int positive = 0, negative = 0;
     for (int i = 0; i < 4; ++i) {
-        const ScreenVertex& p = *ring[i];
-        const ScreenVertex& q = *ring[(i + 1) % 4];
-        const ScreenVertex& r = *ring[(i + 2) % 4];
+        const ScreenVertex& p = v[quadRing[i]];
+        const ScreenVertex& q = v[quadRing[(i + 1) % 4]];
+        const ScreenVertex& r = v[quadRing[(i + 2) % 4]];
         const double cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
         positive += cross > 0 ? 1 : 0;
         negative += cross < 0 ? 1 : 0;
