@@ -226,6 +226,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
     const __m512i dv16 = _mm512_set1_epi32(int32_t(uint32_t(span.dv) * 16u));
     const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du));
     const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv));
+    const uint32_t* const texels = span.texels; // held: the stores below could alias it
     for (int32_t r = 0; r < rowCount; ++r) {
         const D3DFlatSpan::Row& row = rows[r];
         __m512i u = _mm512_add_epi32(_mm512_set1_epi32(row.u), laneU);
@@ -236,7 +237,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
             __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxX);
             __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxY);
             const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(y, width), x);
-            const __m512i s = Gather16(span.texels, index, live);
+            const __m512i s = Gather16(texels, index, live);
             const __m512i d = _mm512_maskz_loadu_epi32(live, row.dst + i);
             _mm512_mask_storeu_epi32(row.dst + i, live, Blend16x<Additive, White>(s, d, flat16));
             u = _mm512_add_epi32(u, du16);
@@ -267,6 +268,31 @@ __attribute__((target("avx2"))) inline __m128i ToFixed4(__m256d v)
     f = _mm256_min_pd(_mm256_set1_pd(2.0e9), f);
     f = _mm256_max_pd(_mm256_set1_pd(-2.0e9), f);
     return _mm256_cvttpd_epi32(f);
+}
+
+// Moves the first pixels x0 and the ends x1 of the four rows yd in to the
+// polygon's cuts, as PolygonEdges::Narrow does: the cuts' x held to the
+// columns xMin .. xMax (a NaN cuts nothing), rounded up.
+__attribute__((target("avx2"))) inline void NarrowRows(const D3DFlatSpan::Polygon& t, __m256d yd, __m128i& x0,
+                                                       __m128i& x1)
+{
+    __m256d left = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    __m256d right = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    for (int32_t i = 0; i < t.cutCount; ++i) {
+        const D3DFlatSpan::Cut& c = t.cuts[i];
+        const __m256d x = _mm256_add_pd(_mm256_set1_pd(c.x),
+                                        _mm256_mul_pd(_mm256_sub_pd(yd, _mm256_set1_pd(c.y)), _mm256_set1_pd(c.slope)));
+        // Operands ordered as std::max(left, x) and std::min(right, x).
+        if (c.left)
+            left = _mm256_max_pd(x, left);
+        else
+            right = _mm256_min_pd(x, right);
+    }
+    const __m256d lo = _mm256_set1_pd(t.xMin), hi = _mm256_set1_pd(t.xMax);
+    left = _mm256_min_pd(_mm256_max_pd(left, lo), hi);
+    right = _mm256_max_pd(_mm256_min_pd(right, hi), lo);
+    x0 = _mm_max_epi32(x0, _mm256_cvttpd_epi32(_mm256_round_pd(left, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
+    x1 = _mm_min_epi32(x1, _mm256_cvttpd_epi32(_mm256_round_pd(right, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
 }
 
 } // namespace
@@ -311,13 +337,21 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
         }
         const int bounded = _mm256_movemask_pd(
             _mm256_and_pd(_mm256_cmp_pd(left, minusInfinity, _CMP_GT_OQ), _mm256_cmp_pd(right, infinity, _CMP_LT_OQ)));
-        const __m128i x0 = _mm_max_epi32(
+        __m128i x0 = _mm_max_epi32(
             _mm256_cvttpd_epi32(_mm256_round_pd(left, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMin);
-        const __m128i x1 = _mm_min_epi32(
+        __m128i x1 = _mm_min_epi32(
             _mm256_cvttpd_epi32(_mm256_round_pd(right, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), xMax);
         const __m256d ox = _mm256_sub_pd(_mm256_cvtepi32_pd(x0), originX), oy = _mm256_sub_pd(yd, originY);
-        const __m128i u = ToFixed4(_mm256_add_pd(_mm256_add_pd(uo, _mm256_mul_pd(ux, ox)), _mm256_mul_pd(uy, oy)));
-        const __m128i v = ToFixed4(_mm256_add_pd(_mm256_add_pd(vo, _mm256_mul_pd(vx, ox)), _mm256_mul_pd(vy, oy)));
+        __m128i u = ToFixed4(_mm256_add_pd(_mm256_add_pd(uo, _mm256_mul_pd(ux, ox)), _mm256_mul_pd(uy, oy)));
+        __m128i v = ToFixed4(_mm256_add_pd(_mm256_add_pd(vo, _mm256_mul_pd(vx, ox)), _mm256_mul_pd(vy, oy)));
+        if (t.cutCount > 0) {
+            __m128i x0Cut = x0;
+            NarrowRows(t, yd, x0Cut, x1);
+            const __m128i skipped = _mm_sub_epi32(x0Cut, x0);
+            u = _mm_add_epi32(u, _mm_mullo_epi32(skipped, _mm_set1_epi32(du)));
+            v = _mm_add_epi32(v, _mm_mullo_epi32(skipped, _mm_set1_epi32(dv)));
+            x0 = x0Cut;
+        }
         alignas(16) int32_t x0s[4], x1s[4], us[4], vs[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(x0s), x0);
         _mm_store_si128(reinterpret_cast<__m128i*>(x1s), x1);

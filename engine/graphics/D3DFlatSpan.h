@@ -34,6 +34,14 @@ struct D3DFlatSpan {
         bool left;
     };
 
+    // A line that narrows every row, through (x, y): its x on row r is
+    // x + (r - y) * slope. Pixels left of a left cut or from a right cut on
+    // are skipped; the texel positions of the others stay as without it.
+    struct Cut {
+        double x, y, slope;
+        bool left;
+    };
+
     // A convex polygon for DrawPolygonAvx2, in pixels: its edges (none
     // horizontal), the rows yStart .. yEnd - 1 and columns xMin .. xMax - 1
     // it may fill, and the texel position at pixel (x, y):
@@ -41,6 +49,8 @@ struct D3DFlatSpan {
     struct Polygon {
         const Edge* edges;
         int32_t edgeCount;
+        const Cut* cuts;
+        int32_t cutCount;
         int32_t yStart, yEnd, xMin, xMax;
         double originX, originY, uo, ux, uy, vo, vx, vy;
         uint32_t* dst; // the target's first pixel

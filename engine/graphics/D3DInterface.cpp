@@ -118,11 +118,15 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
                                      int32_t triangleCount, const Rect& clipRect, const Color& tint,
                                      int32_t drawMode, float tx, float ty, bool bilinear, bool wrap)
 {
-    if (vertices == nullptr || triangleCount <= 0 || target->GetBits() == nullptr)
+    uint32_t* const dst = target->GetBits();
+    if (vertices == nullptr || triangleCount <= 0 || dst == nullptr)
         return;
-    if ((texture != nullptr && texture->GetBits() == nullptr) ||
-        (texture2 != nullptr && texture2->GetBits() == nullptr))
+    const uint32_t* const texels = texture != nullptr ? texture->GetBits() : nullptr;
+    const uint32_t* const texels2 = texture2 != nullptr ? texture2->GetBits() : nullptr;
+    if ((texture != nullptr && texels == nullptr) || (texture2 != nullptr && texels2 == nullptr))
         return;
+    if (texture != nullptr)
+        texture->CommitBits();
     Rect clip = clipRect.Intersection({0, 0, target->width, target->height});
     if (clip.width <= 0 || clip.height <= 0)
         return;
@@ -167,11 +171,11 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
             // Two triangles that make one planar quad are drawn as that quad:
             // half the rows, each twice as long.
             const ScreenVertex* quad[4] = {v + quadRing[0], v + quadRing[1], v + quadRing[2], v + quadRing[3]};
-            DrawPolygon(quad, 4, clip, texture, texture2, drawMode, bilinear, wrap);
+            DrawPolygon(quad, 4, clip, dst, texture, texels, texture2, texels2, drawMode, bilinear, wrap);
             t += 2;
         } else {
             const ScreenVertex* triangle[3] = {v, v + 1, v + 2};
-            DrawPolygon(triangle, 3, clip, texture, texture2, drawMode, bilinear, wrap);
+            DrawPolygon(triangle, 3, clip, dst, texture, texels, texture2, texels2, drawMode, bilinear, wrap);
             ++t;
         }
     }
@@ -233,35 +237,57 @@ constexpr int MaxPolygon = 12;        // a quad gains at most one vertex per cli
 struct Polygon {
     double v[MaxPolygon][Stride];
     int n = 0;
+    int kept = Stride; // leading values of each vertex that clipping carries
 };
 
-// Keeps the part where f(v) >= 0, f linear along edges.
-template <class F>
-void ClipPoly(Polygon& poly, F f)
+// Keeps the part where v[axis] >= value (side +1) or <= value (side -1).
+// Corners made on the line lie exactly on it, so that a row or column of
+// pixel centres on a clip edge is not lost to rounding.
+void ClipPoly(Polygon& poly, int axis, double value, double side)
 {
+    auto f = [&](const double* v) { return side * (v[axis] - value); };
     bool allInside = true;
     for (int i = 0; i < poly.n && allInside; ++i)
         allInside = f(poly.v[i]) >= 0;
     if (allInside)
         return;
     Polygon out;
+    out.kept = poly.kept;
     for (int i = 0; i < poly.n && out.n < MaxPolygon; ++i) {
         const double* a = poly.v[i];
-        const double* b = poly.v[(i + 1) % poly.n];
+        const double* b = poly.v[i + 1 < poly.n ? i + 1 : 0];
         double fa = f(a), fb = f(b);
         if (fa >= 0)
-            std::copy(a, a + Stride, out.v[out.n++]);
+            std::copy(a, a + poly.kept, out.v[out.n++]);
         if ((fa >= 0) != (fb >= 0) && out.n < MaxPolygon) {
             const double* p = fa >= 0 ? a : b;
             const double* q = fa >= 0 ? b : a;
             double fp = fa >= 0 ? fa : fb, fq = fa >= 0 ? fb : fa;
             double t = fp / (fp - fq);
             double* r = out.v[out.n++];
-            for (int k = 0; k < Stride; ++k)
+            for (int k = 0; k < poly.kept; ++k)
                 r[k] = p[k] + (q[k] - p[k]) * t;
+            r[axis] = value;
         }
     }
     poly = out;
+}
+
+// Rows at most this long step their texel position with an error well
+// inside MemoryImage::AlphaHullMargin (under 2^-16 texels a pixel).
+constexpr int32_t MaxTrimmedRow = 8192;
+
+// Whether every corner's texture position lies in 0 .. 1 (w > 0 after the
+// near clip): every pixel then samples inside the texture, up to rounding.
+bool InsideTexture(const Polygon& poly)
+{
+    for (int i = 0; i < poly.n; ++i) {
+        const double* v = poly.v[i];
+        const double iw = v[3 + InvW];
+        if (!(v[3 + U] >= 0 && v[3 + U] <= iw && v[3 + V] >= 0 && v[3 + V] <= iw))
+            return false;
+    }
+    return true;
 }
 
 struct Stage {
@@ -525,6 +551,8 @@ struct PolygonEdges {
     D3DFlatSpan::Edge edges[MaxPolygon];
     int32_t count = 0;
     int32_t yStart = 0, yEnd = 0;
+    D3DFlatSpan::Cut cuts[AlphaHull::MaxCorners];
+    int32_t cutCount = 0;
 
     // clockwise: the vertices turn clockwise on the screen (y down).
     PolygonEdges(const Polygon& poly, bool clockwise, const Rect& clip)
@@ -532,7 +560,7 @@ struct PolygonEdges {
         double top = poly.v[0][1], bottom = top;
         for (int i = 0; i < poly.n; ++i) {
             const double* p = poly.v[i];
-            const double* q = poly.v[(i + 1) % poly.n];
+            const double* q = poly.v[i + 1 < poly.n ? i + 1 : 0];
             top = std::min(top, p[1]);
             bottom = std::max(bottom, p[1]);
             if (p[1] == q[1])
@@ -565,10 +593,34 @@ struct PolygonEdges {
         }
         return std::isfinite(left) && std::isfinite(right);
     }
+
+    // Moves the first pixel x0 and the end x1 of row y in to the cuts: their
+    // x held to clip's columns (a NaN cuts nothing), rounded up.
+    void Narrow(double y, const Rect& clip, int32_t& x0, int32_t& x1) const
+    {
+        double left = -std::numeric_limits<double>::infinity();
+        double right = std::numeric_limits<double>::infinity();
+        for (int32_t i = 0; i < cutCount; ++i) {
+            const D3DFlatSpan::Cut& c = cuts[i];
+            const double x = c.x + (y - c.y) * c.slope;
+            if (c.left)
+                left = std::max(left, x);
+            else
+                right = std::min(right, x);
+        }
+        const double lo = clip.x, hi = double(clip.x) + clip.width;
+        left = left > lo ? left : lo;
+        left = left < hi ? left : hi;
+        right = right < hi ? right : hi;
+        right = right > lo ? right : lo;
+        x0 = std::max(x0, int32_t(std::ceil(left)));
+        x1 = std::min(x1, int32_t(std::ceil(right)));
+    }
 };
 
-// Calls row(y, x0, x1) for every row of the polygon that covers pixel
-// centres x0 .. x1 - 1 inside clip.
+// Calls row(y, from, x0, x1) for every row of the polygon that covers
+// pixel centres x0 .. x1 - 1 inside clip; from <= x0 is its first pixel
+// before the cuts, where its texel positions start.
 template <class Row>
 inline void ForEachRow(const PolygonEdges& e, const Rect& clip, Row row)
 {
@@ -578,8 +630,11 @@ inline void ForEachRow(const PolygonEdges& e, const Rect& clip, Row row)
             continue;
         int32_t x0 = std::max<int32_t>(int32_t(std::ceil(xl)), clip.x);
         int32_t x1 = std::min<int32_t>(int32_t(std::ceil(xr)), clip.x + clip.width);
+        const int32_t from = x0;
+        if (e.cutCount > 0)
+            e.Narrow(y, clip, x0, x1);
         if (x1 > x0)
-            row(y, x0, x1);
+            row(y, from, x0, x1);
     }
 }
 
@@ -594,6 +649,8 @@ void RasterFlatAvx2(const PolygonEdges& e, const Rect& clip, const AffinePolygon
     D3DFlatSpan::Polygon p;
     p.edges = e.edges;
     p.edgeCount = e.count;
+    p.cuts = e.cuts;
+    p.cutCount = e.cutCount;
     p.yStart = e.yStart;
     p.yEnd = e.yEnd;
     p.xMin = clip.x;
@@ -612,6 +669,38 @@ void RasterFlatAvx2(const PolygonEdges& e, const Rect& clip, const AffinePolygon
 }
 #endif
 
+// Narrows the polygon's rows to the texture's alpha hull: texel positions
+// are affine in the pixel's, so each of the hull's cuts is a line on the
+// screen too (or a bound on the rows). False when no pixel can show.
+bool CutToAlpha(PolygonEdges& edges, const AlphaHull& hull, const AffinePolygon& fill)
+{
+    if (hull.empty)
+        return false;
+    const double ox = fill.origin[0], oy = fill.origin[1];
+    for (int32_t i = 0; i < hull.cutCount; ++i) {
+        // a u + b v <= c, with u = uo + ux (x - ox) + uy (y - oy) and v
+        // likewise: ax (x - ox) + ay (y - oy) <= rest.
+        const double* cut = hull.cuts[i];
+        const double ax = cut[0] * fill.ux + cut[1] * fill.vx;
+        const double ay = cut[0] * fill.uy + cut[1] * fill.vy;
+        const double rest = cut[2] - (cut[0] * fill.uo + cut[1] * fill.vo);
+        if (ax != 0) {
+            edges.cuts[edges.cutCount++] = {ox + rest / ax, oy, -ay / ax, ax < 0};
+        } else if (ay > 0) {
+            const double last = std::floor(oy + rest / ay) + 1;
+            if (last < edges.yEnd)
+                edges.yEnd = last > edges.yStart ? int32_t(last) : edges.yStart;
+        } else if (ay < 0) {
+            const double first = std::ceil(oy + rest / ay);
+            if (first > edges.yStart)
+                edges.yStart = first < edges.yEnd ? int32_t(first) : edges.yEnd;
+        } else if (rest < 0) {
+            return false; // every pixel takes the same texel, outside the cut
+        }
+    }
+    return true;
+}
+
 // The rows of one polygon of the affine path.
 template <bool Wrap, bool Depth, bool Additive, bool Gouraud>
 void RasterAffine(const PolygonEdges& edges, const Rect& clip, const AffinePolygon& fill)
@@ -628,14 +717,18 @@ void RasterAffine(const PolygonEdges& edges, const Rect& clip, const AffinePolyg
     }
 #endif
     const double* origin = fill.origin;
-    ForEachRow(edges, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+    ForEachRow(edges, clip, [&](int32_t y, int32_t from, int32_t x0, int32_t x1) {
         const double ox = x0 - origin[0], oy = y - origin[1];
         const size_t offset = size_t(y) * size_t(fill.pitch) + size_t(x0);
         AffineSpan in;
         in.dst = fill.dst + offset;
         in.depth = Depth ? fill.depth + offset : nullptr;
         in.count = x1 - x0;
-        fill.RowStart(y, x0, in.u, in.v);
+        // Positions step from the row's first pixel before the cuts, as
+        // without them (wrapping as the loops do).
+        fill.RowStart(y, from, in.u, in.v);
+        in.u = int32_t(uint32_t(in.u) + uint32_t(x0 - from) * uint32_t(fill.du));
+        in.v = int32_t(uint32_t(in.v) + uint32_t(x0 - from) * uint32_t(fill.dv));
         if (Depth) {
             in.z = float(origin[3 + Z] + fill.gx[Z] * ox + fill.gy[Z] * oy);
             in.dz = float(fill.gx[Z]);
@@ -685,8 +778,9 @@ double RoundHalfAway(double x)
 
 } // namespace
 
-void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip,
-                               MemoryImage* texture, MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap)
+void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip, uint32_t* dst,
+                               MemoryImage* texture, const uint32_t* texels, MemoryImage* texture2,
+                               const uint32_t* texels2, int32_t drawMode, bool bilinear, bool wrap)
 {
     // Clip space: x, y, w, attributes. Near clip at w = epsilon.
     Polygon poly;
@@ -701,7 +795,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
         std::copy(s.a, s.a + AttrCount, v + 3);
     }
     constexpr double nearW = 1e-6;
-    ClipPoly(poly, [](const double* v) { return v[2] - nearW; });
+    ClipPoly(poly, 2, nearW, 1);
     if (poly.n < 3)
         return;
     // Perspective divide and viewport; attributes divided by w. Positions are
@@ -735,18 +829,27 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
         const double* from = poly.v[i == 2 && count == 4 ? 3 : i];
         std::copy(from, from + Stride, corner[i]);
     }
-    ClipPoly(poly, [&](const double* v) { return v[0] - clip.x; });
-    ClipPoly(poly, [&](const double* v) { return double(clip.x) + clip.width - v[0]; });
-    ClipPoly(poly, [&](const double* v) { return v[1] - clip.y; });
-    ClipPoly(poly, [&](const double* v) { return double(clip.y) + clip.height - v[1]; });
+    // From here on only the positions of the corners matter.
+    poly.kept = 3;
+    const bool insideTexture = InsideTexture(poly);
+    double left = poly.v[0][0], right = left, top = poly.v[0][1], bottom = top;
+    for (int i = 1; i < poly.n; ++i) {
+        left = std::min(left, poly.v[i][0]);
+        right = std::max(right, poly.v[i][0]);
+        top = std::min(top, poly.v[i][1]);
+        bottom = std::max(bottom, poly.v[i][1]);
+    }
+    if (!(left >= clip.x && right <= double(clip.x) + clip.width && top >= clip.y &&
+          bottom <= double(clip.y) + clip.height)) {
+        ClipPoly(poly, 0, clip.x, 1);
+        ClipPoly(poly, 0, double(clip.x) + clip.width, -1);
+        ClipPoly(poly, 1, clip.y, 1);
+        ClipPoly(poly, 1, double(clip.y) + clip.height, -1);
+    }
     if (poly.n < 3)
         return;
-    uint32_t* dst = target->GetBits();
-    if (texture != nullptr)
-        texture->CommitBits();
-    const Stage s1{texture, texture != nullptr ? texture->GetBits() : nullptr,
-                   texture != nullptr && !texture->hasAlpha && !texture->hasTrans};
-    const Stage s2{texture2, texture2 != nullptr ? texture2->GetBits() : nullptr, false};
+    const Stage s1{texture, texels, texture != nullptr && !texture->hasAlpha && !texture->hasTrans};
+    const Stage s2{texture2, texels2, false};
     const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
     float* depthRows = depthTest ? depth.data() : nullptr;
@@ -756,7 +859,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
     if (std::fabs(det) < 1e-9)
         return;
-    const PolygonEdges edges(poly, det > 0, clip);
+    PolygonEdges edges(poly, det > 0, clip);
     double gx[AttrCount], gy[AttrCount];
     auto gradient = [&](int k) {
         double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
@@ -769,7 +872,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     if (!affine || s1.pixels == nullptr || s2.pixels != nullptr || bilinear) {
         for (int k = 0; k < AttrCount; ++k)
             gradient(k);
-        ForEachRow(edges, clip, [&](int32_t y, int32_t x0, int32_t x1) {
+        ForEachRow(edges, clip, [&](int32_t y, int32_t, int32_t x0, int32_t x1) {
             const double ox = x0 - a[0], oy = y - a[1];
             const size_t offset = size_t(y) * size_t(pitch) + size_t(x0);
             SpanInput in;
@@ -820,6 +923,13 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     fill.flat = (uint32_t(fill.flatColor[0] >> 16) << 24) | (uint32_t(fill.flatColor[1] >> 16) << 16) |
                (uint32_t(fill.flatColor[2] >> 16) << 8) | uint32_t(fill.flatColor[3] >> 16);
     fill.white = fill.flat == 0xFFFFFFFFu;
+    // Texels with alpha 0 change no pixel in any of these loops: the rows
+    // skip the parts of the texture outside its alpha hull. Texel positions
+    // then stay as they were, and the hull's margin covers their
+    // fixed-point error along a row.
+    if (alphaTrim && insideTexture && !wrap && !depthTest && !gouraud && target->width <= MaxTrimmedRow &&
+        !CutToAlpha(edges, texture->GetAlphaHull(), fill))
+        return;
     affinePolygons[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
         edges, clip, fill);
 }

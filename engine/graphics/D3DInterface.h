@@ -46,6 +46,10 @@ public:
     // Lets the AVX-512 loops take over from the AVX2 ones where the processor
     // has them (on by default); off keeps the AVX2 ones, with the same pixels.
     void SetAvx512(bool on) { avx512 = on; }
+    // Lets a flat polygon that stays inside its texture skip the parts of
+    // it outside the texture's alpha hull (on by default); off visits every
+    // pixel of the polygon, with the same pixels changed.
+    void SetAlphaTrim(bool on) { alphaTrim = on; }
     // The projection in use outside Begin3D: centred space to pixels, 1:1.
     static Matrix4 DefaultProjection(int32_t width, int32_t height);
 
@@ -55,9 +59,11 @@ private:
     // one convex quad without perspective whose attributes lie on one plane.
     static bool FormsFlatQuad(const ScreenVertex* v, const MemoryImage* texture, const MemoryImage* texture2);
     // Draws one convex polygon (count vertices in clip space, in order
-    // around it; 3 or 4).
-    void DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip, MemoryImage* texture,
-                     MemoryImage* texture2, int32_t drawMode, bool bilinear, bool wrap);
+    // around it; 3 or 4) onto the target's pixels dst; texels and texels2
+    // are the textures' pixels (null without the texture), committed.
+    void DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip, uint32_t* dst,
+                     MemoryImage* texture, const uint32_t* texels, MemoryImage* texture2, const uint32_t* texels2,
+                     int32_t drawMode, bool bilinear, bool wrap);
 
     MemoryImage* target;
     Matrix4 world, view, projection;
@@ -67,6 +73,7 @@ private:
     bool simd = true;
     bool avx2 = true;
     bool avx512 = true;
+    bool alphaTrim = true;
     std::vector<float> depth;
 };
 

@@ -156,6 +156,7 @@ void MemoryImage::FreeCaches()
     nativeAlpha.clear();
     rlAlpha.clear();
     rlAdditive.clear();
+    alphaHull.reset();
 }
 
 void MemoryImage::BitsChanged()
@@ -372,6 +373,15 @@ int AlphaClass(uint32_t p)
 }
 
 } // namespace
+
+const AlphaHull& MemoryImage::GetAlphaHull()
+{
+    if (!alphaHull) {
+        const uint32_t* p = GetBits();
+        alphaHull = p != nullptr ? AlphaHull::Of(p, width, height, AlphaHullMargin) : AlphaHull();
+    }
+    return *alphaHull;
+}
 
 const uint8_t* MemoryImage::GetRLAlphaData()
 {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/graphics/AlphaHull.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/PixelFormat.h"
 
@@ -15,6 +17,7 @@ namespace Kiva {
 class MemoryImage : public Image {
 public:
     static constexpr uint32_t GuardValue = 0x4BEEFADE;
+    static constexpr double AlphaHullMargin = 0.25;
 
     // width * height + 1 words when allocated; the last one holds GuardValue.
     std::vector<uint32_t> bits;
@@ -31,6 +34,7 @@ public:
     PixelFormat nativeFormat;
     std::vector<uint8_t> rlAlpha;
     std::vector<uint8_t> rlAdditive;
+    std::optional<AlphaHull> alphaHull;
     bool bitsChanged = false; // the alpha flags must be recomputed
 
     MemoryImage() = default;
@@ -47,6 +51,9 @@ public:
     virtual const uint8_t* GetRLAlphaData();
     // Like GetRLAlphaData with the classes "native colour zero" and "not zero".
     virtual const uint8_t* GetRLAdditiveData(const PixelFormat& displayFormat);
+    // Cached octagon around the pixels with alpha, AlphaHullMargin texels
+    // clear of them: texels outside it have alpha 0.
+    const AlphaHull& GetAlphaHull();
     // Frees the 32-bit pixels after building the native data they can be
     // rebuilt from.
     virtual void PurgeBits();

@@ -320,6 +320,60 @@ TEST(D3DInterfaceTest, QuadStripsDrawWhatTheirTwoTrianglesDraw)
         }
 }
 
+// A quad of the whole texture (u and v from 0 to 1) at (cx, cy), its axes
+// sx and sy pixels long (a negative sx mirrors it) and turned by angle.
+void WholeTextureQuad(D3DInterface& device, MemoryImage* texture, float cx, float cy, float sx, float sy, float angle,
+                      const Color& tint, int32_t mode)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    Vertex3D v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = (uv[i][0] - 0.5f) * sx, y = (uv[i][1] - 0.5f) * sy;
+        v[i] = {cx + x * c - y * s, -(cy + x * s + y * c), 1, uv[i][0], uv[i][1], 0, 0, 0};
+    }
+    device.DrawTriangleStrip(texture, nullptr, v, 2, {4, 3, 112, 84}, tint, mode, 0, 0, false, false);
+}
+
+// A quad of a whole texture visits only the part of it with alpha. The same
+// pixels must change as when every pixel of the quad is visited: quads
+// turned, mirrored, scaled far up and down, crossing the clip edges, in
+// both blend modes, tinted or not, and a texture without alpha at all.
+TEST(D3DInterfaceTest, QuadsTrimmedToTheirTexturesAlphaChangeTheSamePixels)
+{
+    MemoryImage disc = Kiva::Test::SoftDisc(16);
+    MemoryImage clear(8, 8);
+    auto draw = [&](bool trim) {
+        return ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
+            device.SetAlphaTrim(trim);
+            for (int i = 0; i < 24; ++i) {
+                const float size = i % 6 == 5 ? 90.0f : 6.0f + float(i % 5) * 7.0f;
+                const Color tint = i % 3 == 0 ? Color::White : Color(220, 90 + i * 5, 200, 140);
+                WholeTextureQuad(device, &disc, float((i * 41) % 120), float((i * 29) % 90),
+                                 i % 4 == 1 ? -size : size, size * (1.0f + 0.1f * float(i % 3)), 0.23f * float(i),
+                                 tint, i % 2);
+            }
+            WholeTextureQuad(device, &clear, 60, 45, 40, 30, 0.5f, Color::White, 1);
+        });
+    };
+    const std::vector<uint32_t> trimmed = draw(true);
+    EXPECT_EQ(trimmed, draw(false));
+    EXPECT_NE(trimmed, Kiva::Test::Background(120, 90).bits);
+
+    // The trimmed quad is what gets visited: texels outside the cached hull
+    // made opaque behind the image's back (no BitsChanged) never show.
+    for (int32_t x = 0; x < 16; ++x)
+        disc.bits[size_t(x)] = 0xFFFFFFFFu; // the top row, mostly outside the hull
+    auto topRowShows = [&](bool trim) {
+        Screen screen(40, 40);
+        screen.device.SetAlphaTrim(trim);
+        WholeTextureQuad(screen.device, &disc, 20, 20, 32, 32, 0, Color::White, 0);
+        return screen.At(4, 4) == 0xFFFFFFFFu;
+    };
+    EXPECT_TRUE(topRowShows(false));
+    EXPECT_FALSE(topRowShows(true));
+}
+
 TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)
 {
     MemoryImage white(1, 1);

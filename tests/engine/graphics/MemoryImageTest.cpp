@@ -72,11 +72,15 @@ TEST(MemoryImageTest, EveryChangeBumpsTheCounterAndDropsCaches)
 {
     MemoryImage image = Filled(4, 1, 0xFF000000);
     ASSERT_NE(image.GetRLAlphaData(), nullptr);
+    EXPECT_TRUE(image.GetAlphaHull().full);
     int32_t before = image.bitsChangedCount;
     image.FillRect({0, 0, 1, 1}, Color::White, 0);
     EXPECT_GT(image.bitsChangedCount, before);
     EXPECT_TRUE(image.rlAlpha.empty());
+    EXPECT_FALSE(image.alphaHull.has_value());
     EXPECT_TRUE(image.bitsChanged);
+    image.ClearRect({0, 0, 4, 1});
+    EXPECT_TRUE(image.GetAlphaHull().empty);
 }
 
 TEST(MemoryImageTest, RunLengthAlphaTable)

@@ -1,5 +1,7 @@
 #include "TestPictures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Kiva::Test {
@@ -29,6 +31,22 @@ MemoryImage Sprite()
         }
     MemoryImage image;
     image.SetBits(p.data(), 16, 16);
+    return image;
+}
+
+MemoryImage SoftDisc(int32_t size)
+{
+    std::vector<uint32_t> p(size_t(size) * size_t(size));
+    const float middle = float(size - 1) / 2, radius = float(size) / 2;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const float d = std::hypot(float(x) - middle, float(y) - middle) / radius;
+            const auto alpha = uint32_t(std::max(0.0f, 1.0f - d) * 255.0f);
+            p[size_t(y) * size_t(size) + size_t(x)] =
+                (alpha << 24) | (uint32_t(x * 255 / size) << 16) | (uint32_t(y * 255 / size) << 8) | 0x80u;
+        }
+    MemoryImage image;
+    image.SetBits(p.data(), size, size);
     return image;
 }
 

@@ -12,5 +12,8 @@ MemoryImage Background(int32_t w, int32_t h);
 // transparent hole, with a different colour in each quadrant so orientation
 // and mirroring show.
 MemoryImage Sprite();
+// size x size soft disc: alpha falls from the middle to 0 at the rim and
+// stays 0 in the corners; colours vary across it so wrong texels show.
+MemoryImage SoftDisc(int32_t size);
 
 } // namespace Kiva::Test
