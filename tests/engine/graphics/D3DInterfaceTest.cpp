@@ -374,6 +374,52 @@ TEST(D3DInterfaceTest, QuadsTrimmedToTheirTexturesAlphaChangeTheSamePixels)
     EXPECT_FALSE(topRowShows(true));
 }
 
+// Coverage at the clip edges: quads turned across every edge of a clip
+// rectangle cover exactly the pixels whose centres lie inside both, on the
+// clip's first and last rows and columns too (a corner made by clipping
+// must not land a hair inside and lose them).
+TEST(D3DInterfaceTest, ClippedQuadsCoverTheClipEdgesRowsAndColumns)
+{
+    MemoryImage white(2, 2);
+    white.FillRect({0, 0, 2, 2}, Color::White, 0);
+    const Rect clip{3, 3, 61, 47};
+    const int ring[4] = {0, 1, 3, 2}; // strip vertices in order around the quad
+    for (int i = 0; i < 40; ++i) {
+        Screen screen(70, 56);
+        const float angle = 0.1f + 0.173f * float(i), half = 20.0f + float(i % 7);
+        const float cx = i % 2 == 0 ? float(clip.x + (i % 5) * 3) : float(clip.x + clip.width - (i % 5) * 3);
+        const float cy = i % 4 < 2 ? float(clip.y + (i % 3) * 2) + 0.3f : float(clip.y + clip.height) - 0.7f;
+        const float c = std::cos(angle) * half, s = std::sin(angle) * half;
+        const float corners[4][2] = {{cx - c + s, cy - s - c}, {cx - c - s, cy - s + c}, {cx + c + s, cy + s - c},
+                                     {cx + c - s, cy + s + c}};
+        Vertex3D v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = {corners[k][0], -corners[k][1], 0, float(k / 2), float(k % 2), 0, 0, 0};
+        screen.device.DrawTriangleStrip(&white, nullptr, v, 2, clip, Color::White, 1, 0, 0, false, false);
+        for (int32_t y = 0; y < 56; ++y)
+            for (int32_t x = 0; x < 70; ++x) {
+                // Distances of the pixel centre from the four edges' lines.
+                double least = 1e9, most = -1e9;
+                for (int k = 0; k < 4; ++k) {
+                    const float* p = corners[ring[k]];
+                    const float* q = corners[ring[(k + 1) % 4]];
+                    const double side =
+                        ((double(q[0]) - p[0]) * (y - double(p[1])) - (double(q[1]) - p[1]) * (x - double(p[0]))) /
+                        std::hypot(double(q[0]) - p[0], double(q[1]) - p[1]);
+                    least = std::min(least, side);
+                    most = std::max(most, side);
+                }
+                // Corners snap to 1/256 pixel: centres that close to an edge may go either way.
+                const bool inQuad = least > 1e-2 || most < -1e-2;
+                if (!inQuad && (least > -1e-2 || most < 1e-2))
+                    continue;
+                const bool inClip = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                EXPECT_EQ(screen.At(x, y) == 0xFFFFFFFFu, inQuad && inClip)
+                    << "quad " << i << " pixel " << x << "," << y;
+            }
+    }
+}
+
 TEST(D3DInterfaceTest, DegenerateInputDrawsNothing)
 {
     MemoryImage white(1, 1);
