@@ -685,7 +685,8 @@ bool CutToAlpha(PolygonEdges& edges, const AlphaHull& hull, const AffinePolygon&
         const double ay = cut[0] * fill.uy + cut[1] * fill.vy;
         const double rest = cut[2] - (cut[0] * fill.uo + cut[1] * fill.vo);
         if (ax != 0) {
-            edges.cuts[edges.cutCount++] = {ox + rest / ax, oy, -ay / ax, ax < 0};
+            const double inverse = 1.0 / ax;
+            edges.cuts[edges.cutCount++] = {ox + rest * inverse, oy, -ay * inverse, ax < 0};
         } else if (ay > 0) {
             const double last = std::floor(oy + rest / ay) + 1;
             if (last < edges.yEnd)
