@@ -260,6 +260,49 @@ void D3DFlatSpan::DrawAvx512(const Row* rows, int32_t rowCount) const
 
 namespace {
 
+// Collects a polygon's rows and draws them in batches; each row's pixels
+// are asked into the cache as it is found, to be there when its turn comes.
+class RowBatch {
+public:
+    RowBatch(const D3DFlatSpan& s, const D3DFlatSpan::Polygon& p) : span(s), polygon(p) {}
+
+    // The rows y .. y + lanes - 1 of a group found together: lane k when
+    // bit k of bounded is set and it covers pixels x0s[k] .. x1s[k] - 1,
+    // with texel position (us[k], vs[k]) at the first.
+    void Add(int32_t y, int32_t lanes, int bounded, const int32_t* x0s, const int32_t* x1s, const int32_t* us,
+             const int32_t* vs)
+    {
+        for (int32_t k = 0; k < lanes; ++k)
+            if ((bounded >> k & 1) != 0 && x1s[k] > x0s[k]) {
+                D3DFlatSpan::Row& row = rows[count++];
+                row = {polygon.dst + size_t(y + k) * size_t(polygon.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
+                       vs[k]};
+                __builtin_prefetch(row.dst, 1);
+                __builtin_prefetch(row.dst + row.count - 1, 1);
+            }
+        if (count >= batch)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (count == 0)
+            return;
+        if (span.wide)
+            span.DrawAvx512(rows, count);
+        else
+            span.DrawAvx2(rows, count);
+        count = 0;
+    }
+
+private:
+    static constexpr int32_t batch = 64;
+    const D3DFlatSpan& span;
+    const D3DFlatSpan::Polygon& polygon;
+    D3DFlatSpan::Row rows[batch + 8];
+    int32_t count = 0;
+};
+
 // 16.16 fixed point of four doubles held to +-2e9, the comparisons ordered
 // as the plain loop's so that a NaN gives what it gives there.
 __attribute__((target("avx2"))) inline __m128i ToFixed4(__m256d v)
@@ -295,12 +338,110 @@ __attribute__((target("avx2"))) inline void NarrowRows(const D3DFlatSpan::Polygo
     x1 = _mm_min_epi32(x1, _mm256_cvttpd_epi32(_mm256_round_pd(right, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Eight doubles added, subtracted or multiplied in the rounded forms, which
+// no compiler fuses into a multiply-add: every step rounds as the plain
+// loop's doubles do.
+KIVA_AVX512 inline __m512d Add8(__m512d a, __m512d b) { return _mm512_add_round_pd(a, b, _MM_FROUND_CUR_DIRECTION); }
+KIVA_AVX512 inline __m512d Sub8(__m512d a, __m512d b) { return _mm512_sub_round_pd(a, b, _MM_FROUND_CUR_DIRECTION); }
+KIVA_AVX512 inline __m512d Mul8(__m512d a, __m512d b) { return _mm512_mul_round_pd(a, b, _MM_FROUND_CUR_DIRECTION); }
+
+// ToFixed4 and the rounding up of ceil-and-convert, for eight.
+KIVA_AVX512 inline __m256i ToFixed8(__m512d v)
+{
+    __m512d f = Mul8(v, _mm512_set1_pd(65536.0));
+    f = _mm512_min_pd(_mm512_set1_pd(2.0e9), f);
+    f = _mm512_max_pd(_mm512_set1_pd(-2.0e9), f);
+    return _mm512_cvttpd_epi32(f);
+}
+
+KIVA_AVX512 inline __m256i Up8(__m512d v)
+{
+    return _mm512_cvttpd_epi32(_mm512_roundscale_pd(v, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+}
+
+// DrawPolygonAvx2's search eight rows at a time, lane by lane the same
+// arithmetic.
+KIVA_AVX512 void FindRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Polygon& t)
+{
+    const __m512d originX = _mm512_set1_pd(t.originX), originY = _mm512_set1_pd(t.originY);
+    const __m512d uo = _mm512_set1_pd(t.uo), ux = _mm512_set1_pd(t.ux), uy = _mm512_set1_pd(t.uy);
+    const __m512d vo = _mm512_set1_pd(t.vo), vx = _mm512_set1_pd(t.vx), vy = _mm512_set1_pd(t.vy);
+    const __m512d infinity = _mm512_set1_pd(std::numeric_limits<double>::infinity());
+    const __m512d minusInfinity = _mm512_set1_pd(-std::numeric_limits<double>::infinity());
+    const __m512d lo = _mm512_set1_pd(t.xMin), hi = _mm512_set1_pd(t.xMax);
+    const __m256i xMin = _mm256_set1_epi32(t.xMin), xMax = _mm256_set1_epi32(t.xMax);
+    const __m256i rowStep = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    RowBatch rows(span, t);
+    for (int32_t y = t.yStart; y < t.yEnd; y += 8) {
+        const __m512d yd = _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(y), rowStep));
+        __m512d left = minusInfinity, right = infinity;
+        for (int32_t i = 0; i < t.edgeCount; ++i) {
+            const D3DFlatSpan::Edge& e = t.edges[i];
+            const __m512d ey = _mm512_set1_pd(e.y);
+            const __mmask8 inside = _mm512_cmp_pd_mask(yd, ey, _CMP_GE_OQ) &
+                                    _mm512_cmp_pd_mask(yd, _mm512_set1_pd(e.yEnd), _CMP_LT_OQ);
+            const __m512d x = Add8(_mm512_set1_pd(e.x), Mul8(Sub8(yd, ey), _mm512_set1_pd(e.slope)));
+            if (e.left)
+                left = _mm512_mask_max_pd(left, inside, left, x);
+            else
+                right = _mm512_mask_min_pd(right, inside, right, x);
+        }
+        const int bounded =
+            _mm512_cmp_pd_mask(left, minusInfinity, _CMP_GT_OQ) & _mm512_cmp_pd_mask(right, infinity, _CMP_LT_OQ);
+        __m256i x0 = _mm256_max_epi32(Up8(left), xMin);
+        __m256i x1 = _mm256_min_epi32(Up8(right), xMax);
+        const __m512d ox = Sub8(_mm512_cvtepi32_pd(x0), originX), oy = Sub8(yd, originY);
+        __m256i u = ToFixed8(Add8(Add8(uo, Mul8(ux, ox)), Mul8(uy, oy)));
+        __m256i v = ToFixed8(Add8(Add8(vo, Mul8(vx, ox)), Mul8(vy, oy)));
+        if (t.cutCount > 0) {
+            // NarrowRows for eight.
+            __m512d cutLeft = minusInfinity, cutRight = infinity;
+            for (int32_t i = 0; i < t.cutCount; ++i) {
+                const D3DFlatSpan::Cut& c = t.cuts[i];
+                const __m512d x = Add8(_mm512_set1_pd(c.x), Mul8(Sub8(yd, _mm512_set1_pd(c.y)), _mm512_set1_pd(c.slope)));
+                if (c.left)
+                    cutLeft = _mm512_max_pd(x, cutLeft);
+                else
+                    cutRight = _mm512_min_pd(x, cutRight);
+            }
+            cutLeft = _mm512_min_pd(_mm512_max_pd(cutLeft, lo), hi);
+            cutRight = _mm512_max_pd(_mm512_min_pd(cutRight, hi), lo);
+            const __m256i x0Cut = _mm256_max_epi32(x0, Up8(cutLeft));
+            x1 = _mm256_min_epi32(x1, Up8(cutRight));
+            const __m256i skipped = _mm256_sub_epi32(x0Cut, x0);
+            u = _mm256_add_epi32(u, _mm256_mullo_epi32(skipped, _mm256_set1_epi32(span.du)));
+            v = _mm256_add_epi32(v, _mm256_mullo_epi32(skipped, _mm256_set1_epi32(span.dv)));
+            x0 = x0Cut;
+        }
+        alignas(32) int32_t x0s[8], x1s[8], us[8], vs[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x0s), x0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x1s), x1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(us), u);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(vs), v);
+        rows.Add(y, std::min(8, t.yEnd - y), bounded, x0s, x1s, us, vs);
+    }
+    rows.Flush();
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 } // namespace
 
 // Compiled for AVX2 without FMA: no multiply and add may fuse, so every
 // step rounds exactly as the plain loop's doubles do.
 __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon& t) const
 {
+    if (wide) {
+        FindRowsWide(*this, t);
+        return;
+    }
     const __m256d originX = _mm256_set1_pd(t.originX), originY = _mm256_set1_pd(t.originY);
     const __m256d uo = _mm256_set1_pd(t.uo), ux = _mm256_set1_pd(t.ux), uy = _mm256_set1_pd(t.uy);
     const __m256d vo = _mm256_set1_pd(t.vo), vx = _mm256_set1_pd(t.vx), vy = _mm256_set1_pd(t.vy);
@@ -308,15 +449,7 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
     const __m256d minusInfinity = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
     const __m128i xMin = _mm_set1_epi32(t.xMin), xMax = _mm_set1_epi32(t.xMax);
     const __m128i rowStep = _mm_setr_epi32(0, 1, 2, 3);
-    const auto drawRows = [this](const Row* rows, int32_t count) {
-        if (wide)
-            DrawAvx512(rows, count);
-        else
-            DrawAvx2(rows, count);
-    };
-    constexpr int32_t batch = 64;
-    Row rows[batch + 4];
-    int32_t rowCount = 0;
+    RowBatch rows(*this, t);
     for (int32_t y = t.yStart; y < t.yEnd; y += 4) {
         const __m128i yi = _mm_add_epi32(_mm_set1_epi32(y), rowStep);
         const __m256d yd = _mm256_cvtepi32_pd(yi);
@@ -357,22 +490,9 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
         _mm_store_si128(reinterpret_cast<__m128i*>(x1s), x1);
         _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
         _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
-        const int32_t lanes = std::min(4, t.yEnd - y);
-        for (int32_t k = 0; k < lanes; ++k)
-            if ((bounded >> k & 1) != 0 && x1s[k] > x0s[k]) {
-                Row& row = rows[rowCount++];
-                row = {t.dst + size_t(y + k) * size_t(t.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k], vs[k]};
-                // Asked for now, the row is in the cache when its turn comes.
-                __builtin_prefetch(row.dst, 1);
-                __builtin_prefetch(row.dst + row.count - 1, 1);
-            }
-        if (rowCount >= batch) {
-            drawRows(rows, rowCount);
-            rowCount = 0;
-        }
+        rows.Add(y, std::min(4, t.yEnd - y), bounded, x0s, x1s, us, vs);
     }
-    if (rowCount > 0)
-        drawRows(rows, rowCount);
+    rows.Flush();
 }
 
 } // namespace Kiva

@@ -61,7 +61,7 @@ struct D3DFlatSpan {
     void DrawAvx2(const Row* rows, int32_t rowCount) const;
     void DrawAvx512(const Row* rows, int32_t rowCount) const;
     // Finds the polygon's rows with the plain loop's arithmetic, four rows
-    // at a time, and draws them with DrawAvx512 when wide, else DrawAvx2.
+    // at a time (eight and drawn with DrawAvx512 when wide, else DrawAvx2).
     void DrawPolygonAvx2(const Polygon& polygon) const;
 };
 
