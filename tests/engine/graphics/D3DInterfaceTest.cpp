@@ -335,24 +335,36 @@ void WholeTextureQuad(D3DInterface& device, MemoryImage* texture, float cx, floa
     device.DrawTriangleStrip(texture, nullptr, v, 2, {4, 3, 112, 84}, tint, mode, 0, 0, false, false);
 }
 
-// A quad of a whole texture visits only the part of it with alpha. The same
-// pixels must change as when every pixel of the quad is visited: quads
-// turned, mirrored, scaled far up and down, crossing the clip edges, in
-// both blend modes, tinted or not, and a texture without alpha at all.
+// A polygon inside its texture visits only the part of it with alpha. The
+// same pixels must change as when every pixel is visited: quads turned (and
+// not: then some cuts bound the rows instead), mirrored, scaled far up and
+// down, crossing the clip edges, in both blend modes, tinted or not, a
+// part of a texture, and a texture without alpha at all.
 TEST(D3DInterfaceTest, QuadsTrimmedToTheirTexturesAlphaChangeTheSamePixels)
 {
     MemoryImage disc = Kiva::Test::SoftDisc(16);
+    // The disc with alpha only in columns 3 .. 12 of rows 5 .. 10: its hull
+    // has sides inside the picture.
+    MemoryImage band = disc;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            if (y < 5 || y > 10 || x < 3 || x > 12)
+                band.bits[size_t(y * 16 + x)] &= 0x00FFFFFFu;
+    band.BitsChanged();
     MemoryImage clear(8, 8);
     auto draw = [&](bool trim) {
         return ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
             device.SetAlphaTrim(trim);
-            for (int i = 0; i < 24; ++i) {
+            for (int i = 0; i < 32; ++i) {
                 const float size = i % 6 == 5 ? 90.0f : 6.0f + float(i % 5) * 7.0f;
                 const Color tint = i % 3 == 0 ? Color::White : Color(220, 90 + i * 5, 200, 140);
-                WholeTextureQuad(device, &disc, float((i * 41) % 120), float((i * 29) % 90),
-                                 i % 4 == 1 ? -size : size, size * (1.0f + 0.1f * float(i % 3)), 0.23f * float(i),
-                                 tint, i % 2);
+                WholeTextureQuad(device, (i / 2) % 2 == 0 ? &disc : &band, float((i * 41) % 120),
+                                 float((i * 29) % 90), i % 4 == 1 ? -size : size,
+                                 size * (1.0f + 0.1f * float(i % 3)), i % 8 == 3 ? 0.0f : 0.23f * float(i), tint,
+                                 i % 2);
             }
+            TurnedQuad(device, &disc, 30, 60, 25, 0.7f, 0.5f, {4, 3, 112, 84}, Color::White, 1, false);
+            TurnedQuad(device, &band, 80, 30, 25, 2.1f, 0.9f, {4, 3, 112, 84}, Color(200, 255, 90, 40), 0, false);
             WholeTextureQuad(device, &clear, 60, 45, 40, 30, 0.5f, Color::White, 1);
         });
     };
