@@ -927,9 +927,10 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     // Texels with alpha 0 change no pixel in any of these loops: the rows
     // skip the parts of the texture outside its alpha hull. Texel positions
     // then stay as they were, and the hull's margin covers their
-    // fixed-point error along a row.
-    if (alphaTrim && insideTexture && !wrap && !depthTest && !gouraud && target->width <= MaxTrimmedRow &&
-        !CutToAlpha(edges, texture->GetAlphaHull(), fill))
+    // fixed-point error along a row. A texture without such texels (as
+    // committed) has nothing to skip and is not scanned for it.
+    if (alphaTrim && insideTexture && texture->hasTrans && !wrap && !depthTest && !gouraud &&
+        target->width <= MaxTrimmedRow && !CutToAlpha(edges, texture->GetAlphaHull(), fill))
         return;
     affinePolygons[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
         edges, clip, fill);
