@@ -876,13 +876,15 @@ bool MemoryImage::MatrixQuad(const MemoryImage& src, float x, float y, const Mat
         return false;
     float hw = float(s.width) / 2, hh = float(s.height) / 2;
     const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    const float u[2] = {float(s.x) / float(src.width), float(s.x + s.width) / float(src.width)};
+    const float v[2] = {float(s.y) / float(src.height), float(s.y + s.height) / float(src.height)};
     for (int i = 0; i < 4; ++i) {
         float px, py;
         matrix.TransformPoint(corners[i][0], corners[i][1], px, py);
         quad[i].x = px + x - 0.5f;
         quad[i].y = py + y - 0.5f;
-        quad[i].u = float(s.x + (i == 1 || i == 2 ? s.width : 0)) / float(src.width);
-        quad[i].v = float(s.y + (i >= 2 ? s.height : 0)) / float(src.height);
+        quad[i].u = u[i == 1 || i == 2 ? 1 : 0];
+        quad[i].v = v[i >= 2 ? 1 : 0];
     }
     return true;
 }
