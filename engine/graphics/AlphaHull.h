@@ -1,6 +1,6 @@
 // The part of a picture that can show: an octagon (in texel units, edges
 // along the axes and the diagonals) around every pixel whose alpha is not
-// 0. Drawing code clips to it to skip rows of texels that change nothing.
+// 0. Drawing code narrows its rows to it, skipping texels that change nothing.
 // Needs only pixels; knows nothing of images or devices.
 #pragma once
 
@@ -12,8 +12,8 @@ struct AlphaHull {
     static constexpr int MaxCorners = 8;
 
     // Corners in texel units (x right, y down), turning clockwise on the
-    // screen from the top left; each lies at least `margin` texels outside
-    // every pixel square with alpha, but inside the picture.
+    // screen; the edges lie at least `margin` texels outside every pixel
+    // square with alpha, or on the picture's border.
     double corners[MaxCorners][2];
     int32_t count = 0;
     // The octagon's edges that do not lie on the picture's border, each as

@@ -830,9 +830,9 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
         const double* from = poly.v[i == 2 && count == 4 ? 3 : i];
         std::copy(from, from + Stride, corner[i]);
     }
+    const bool insideTexture = InsideTexture(poly);
     // From here on only the positions of the corners matter.
     poly.kept = 3;
-    const bool insideTexture = InsideTexture(poly);
     double left = poly.v[0][0], right = left, top = poly.v[0][1], bottom = top;
     for (int i = 1; i < poly.n; ++i) {
         left = std::min(left, poly.v[i][0]);
