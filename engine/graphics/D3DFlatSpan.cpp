@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace Kiva {
@@ -284,6 +285,20 @@ public:
             Flush();
     }
 
+    // Add for the lanes of vectors of 32-bit integers (four or eight).
+    template <class Lanes>
+    void AddLanes(int32_t y, int32_t lanes, int bounded, const Lanes& x0, const Lanes& x1, const Lanes& u,
+                  const Lanes& v)
+    {
+        constexpr size_t n = sizeof(Lanes) / sizeof(int32_t);
+        int32_t x0s[n], x1s[n], us[n], vs[n];
+        std::memcpy(x0s, &x0, sizeof x0s);
+        std::memcpy(x1s, &x1, sizeof x1s);
+        std::memcpy(us, &u, sizeof us);
+        std::memcpy(vs, &v, sizeof vs);
+        Add(y, std::min<int32_t>(int32_t(n), lanes), bounded, x0s, x1s, us, vs);
+    }
+
     void Flush()
     {
         if (count == 0)
@@ -418,12 +433,7 @@ KIVA_AVX512 void FindRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Polygo
             v = _mm256_add_epi32(v, _mm256_mullo_epi32(skipped, _mm256_set1_epi32(span.dv)));
             x0 = x0Cut;
         }
-        alignas(32) int32_t x0s[8], x1s[8], us[8], vs[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(x0s), x0);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(x1s), x1);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(us), u);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(vs), v);
-        rows.Add(y, std::min(8, t.yEnd - y), bounded, x0s, x1s, us, vs);
+        rows.AddLanes(y, t.yEnd - y, bounded, x0, x1, u, v);
     }
     rows.Flush();
 }
@@ -485,12 +495,7 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
             v = _mm_add_epi32(v, _mm_mullo_epi32(skipped, _mm_set1_epi32(dv)));
             x0 = x0Cut;
         }
-        alignas(16) int32_t x0s[4], x1s[4], us[4], vs[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(x0s), x0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(x1s), x1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
-        _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
-        rows.Add(y, std::min(4, t.yEnd - y), bounded, x0s, x1s, us, vs);
+        rows.AddLanes(y, t.yEnd - y, bounded, x0, x1, u, v);
     }
     rows.Flush();
 }
