@@ -830,7 +830,15 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
         const double* from = poly.v[i == 2 && count == 4 ? 3 : i];
         std::copy(from, from + Stride, corner[i]);
     }
-    const bool insideTexture = InsideTexture(poly);
+    // Texels with alpha 0 change no pixel in any of the affine loops: the
+    // rows may skip the parts of the texture outside its alpha hull. Texel
+    // positions then stay as they were, and the hull's margin covers their
+    // fixed-point error along a row. A texture without such texels (as
+    // committed) has nothing to skip and is not scanned for it. Whether the
+    // polygon stays inside the texture is known only before the screen cuts
+    // it.
+    const bool mayCut = alphaTrim && texture != nullptr && texture->hasTrans && !wrap && !bilinear && !depthTest &&
+                        target->width <= MaxTrimmedRow && InsideTexture(poly);
     // From here on only the positions of the corners matter.
     poly.kept = 3;
     double left = poly.v[0][0], right = left, top = poly.v[0][1], bottom = top;
@@ -924,13 +932,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     fill.flat = (uint32_t(fill.flatColor[0] >> 16) << 24) | (uint32_t(fill.flatColor[1] >> 16) << 16) |
                (uint32_t(fill.flatColor[2] >> 16) << 8) | uint32_t(fill.flatColor[3] >> 16);
     fill.white = fill.flat == 0xFFFFFFFFu;
-    // Texels with alpha 0 change no pixel in any of these loops: the rows
-    // skip the parts of the texture outside its alpha hull. Texel positions
-    // then stay as they were, and the hull's margin covers their
-    // fixed-point error along a row. A texture without such texels (as
-    // committed) has nothing to skip and is not scanned for it.
-    if (alphaTrim && insideTexture && texture->hasTrans && !wrap && !depthTest && !gouraud &&
-        target->width <= MaxTrimmedRow && !CutToAlpha(edges, texture->GetAlphaHull(), fill))
+    if (mayCut && !gouraud && !CutToAlpha(edges, texture->GetAlphaHull(), fill))
         return;
     affinePolygons[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
         edges, clip, fill);
