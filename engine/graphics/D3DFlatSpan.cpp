@@ -36,6 +36,15 @@ __attribute__((target("avx2,fma"))) inline __m256i AlphaWords(__m256i s16)
     return _mm256_shuffle_epi8(s16, pattern);
 }
 
+// AlphaWords with each pixel's alpha word 0: a product with it leaves the
+// colour words weighted by alpha and the alpha word 0.
+__attribute__((target("avx2,fma"))) inline __m256i ColourAlphaWords(__m256i s16)
+{
+    const __m256i pattern = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6, 7, 6, 7,
+                                             -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+    return _mm256_shuffle_epi8(s16, pattern);
+}
+
 // Four texels as 16-bit channels over the destination's: its alpha taken
 // as 255, the texel's alpha weighing the two.
 __attribute__((target("avx2,fma"))) inline __m256i Over16(__m256i s16, __m256i d16)
@@ -57,10 +66,9 @@ __attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, 
     const __m256i sLo = Modulate16<White>(_mm256_unpacklo_epi8(s, zero), flat16);
     const __m256i sHi = Modulate16<White>(_mm256_unpackhi_epi8(s, zero), flat16);
     if (Additive) {
-        const __m256i lo = Div255(_mm256_mullo_epi16(sLo, AlphaWords(sLo)));
-        const __m256i hi = Div255(_mm256_mullo_epi16(sHi, AlphaWords(sHi)));
-        const __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-        return _mm256_adds_epu8(d, colour);
+        const __m256i lo = Div255(_mm256_mullo_epi16(sLo, ColourAlphaWords(sLo)));
+        const __m256i hi = Div255(_mm256_mullo_epi16(sHi, ColourAlphaWords(sHi)));
+        return _mm256_adds_epu8(d, _mm256_packus_epi16(lo, hi));
     }
     return _mm256_packus_epi16(Over16(sLo, _mm256_unpacklo_epi8(d, zero)), Over16(sHi, _mm256_unpackhi_epi8(d, zero)));
 }
@@ -145,7 +153,7 @@ void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
 
 namespace {
 
-#define KIVA_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+#define KIVA_AVX512 __attribute__((target("avx2,fma,avx512f,avx512bw,avx512vl,avx512dq")))
 
 // GCC's AVX-512 headers start some results from a deliberately undefined
 // register, which its own uninitialised-use check reports.
@@ -188,6 +196,12 @@ KIVA_AVX512 inline __m512i AlphaWordsx(__m512i s16)
                                                                          14, 15)));
 }
 
+KIVA_AVX512 inline __m512i ColourAlphaWordsx(__m512i s16)
+{
+    return _mm512_shuffle_epi8(s16, _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14,
+                                                                         15, -1, -1)));
+}
+
 KIVA_AVX512 inline __m512i Over16x(__m512i s16, __m512i d16)
 {
     const __m512i c255 = _mm512_set1_epi16(255);
@@ -204,13 +218,22 @@ KIVA_AVX512 inline __m512i Blend16x(__m512i s, __m512i d, __m512i flat16)
     const __m512i sLo = Modulate16x<White>(_mm512_unpacklo_epi8(s, zero), flat16);
     const __m512i sHi = Modulate16x<White>(_mm512_unpackhi_epi8(s, zero), flat16);
     if (Additive) {
-        const __m512i lo = Div255x(_mm512_mullo_epi16(sLo, AlphaWordsx(sLo)));
-        const __m512i hi = Div255x(_mm512_mullo_epi16(sHi, AlphaWordsx(sHi)));
-        const __m512i colour = _mm512_and_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(0x00FFFFFF));
-        return _mm512_adds_epu8(d, colour);
+        const __m512i lo = Div255x(_mm512_mullo_epi16(sLo, ColourAlphaWordsx(sLo)));
+        const __m512i hi = Div255x(_mm512_mullo_epi16(sHi, ColourAlphaWordsx(sHi)));
+        return _mm512_adds_epu8(d, _mm512_packus_epi16(lo, hi));
     }
     return _mm512_packus_epi16(Over16x(sLo, _mm512_unpacklo_epi8(d, zero)),
                                Over16x(sHi, _mm512_unpackhi_epi8(d, zero)));
+}
+
+// Texel indices of sixteen 16.16 positions, clamped to the edge.
+KIVA_AVX512 inline __m512i TexelIndex16(__m512i u, __m512i v, __m512i maxX, __m512i maxV, __m512i whole,
+                                        __m512i pairWeights)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxX);
+    const __m512i vc = _mm512_min_epi32(_mm512_max_epi32(v, zero), maxV);
+    return _mm512_madd_epi16(_mm512_ternarylogic_epi32(x, vc, whole, 0xF8), pairWeights); // x | (vc & whole)
 }
 
 // Sixteen pixels at a time; a row's last group is masked, so no pixel
@@ -221,8 +244,13 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
     const __m512i zero = _mm512_setzero_si512();
     const __m512i flat16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(span.flat)), zero);
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i width = _mm512_set1_epi32(span.tw);
-    const __m512i maxX = _mm512_set1_epi32(span.tw - 1), maxY = _mm512_set1_epi32(span.th - 1);
+    // A texel's index is x + y * tw from the words (x, y) by one multiply-add
+    // of word pairs: x clamped as a number, v clamped in 16.16 and its
+    // fraction dropped (textures up to 32767 texels a side).
+    const __m512i pairWeights = _mm512_set1_epi32(int32_t((uint32_t(span.tw) << 16) | 1u));
+    const __m512i maxX = _mm512_set1_epi32(span.tw - 1);
+    const __m512i maxV = _mm512_set1_epi32(int32_t((uint32_t(span.th - 1) << 16) | 0xFFFFu));
+    const __m512i whole = _mm512_set1_epi32(int32_t(0xFFFF0000u));
     const __m512i du16 = _mm512_set1_epi32(int32_t(uint32_t(span.du) * 16u));
     const __m512i dv16 = _mm512_set1_epi32(int32_t(uint32_t(span.dv) * 16u));
     const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du));
@@ -232,17 +260,27 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
         const D3DFlatSpan::Row& row = rows[r];
         __m512i u = _mm512_add_epi32(_mm512_set1_epi32(row.u), laneU);
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(row.v), laneV);
-        for (int32_t i = 0; i < row.count; i += 16) {
+        int32_t i = 0;
+        for (; row.count - i > 8; i += 16) {
             const int32_t rest = row.count - i;
             const __mmask16 live = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
-            __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(u, 16), zero), maxX);
-            __m512i y = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 16), zero), maxY);
-            const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(y, width), x);
+            const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
             const __m512i s = Gather16(texels, index, live);
             const __m512i d = _mm512_maskz_loadu_epi32(live, row.dst + i);
             _mm512_mask_storeu_epi32(row.dst + i, live, Blend16x<Additive, White>(s, d, flat16));
             u = _mm512_add_epi32(u, du16);
             v = _mm512_add_epi32(v, dv16);
+        }
+        if (i < row.count) {
+            // At most eight pixels left: half-width vectors do half the work.
+            const __mmask8 live = __mmask8((1u << (row.count - i)) - 1);
+            const __m256i zero8 = _mm256_setzero_si256();
+            const __m256i index = _mm512_castsi512_si256(TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
+            const __m256i s = _mm256_mask_i32gather_epi32(zero8, reinterpret_cast<const int*>(texels), index,
+                                                          _mm256_movm_epi32(live), 4);
+            const __m256i d = _mm256_maskz_loadu_epi32(live, row.dst + i);
+            _mm256_mask_storeu_epi32(row.dst + i, live,
+                                     Blend8<Additive, White>(s, d, _mm512_castsi512_si256(flat16)));
         }
     }
 }

@@ -24,7 +24,7 @@ struct D3DFlatSpan {
     uint32_t flat;  // colour every texel is modulated with (ARGB)
     bool white;     // flat leaves texels unchanged: skip the modulation
     bool additive;  // add the alpha-weighted texel, else blend over
-    bool wide;      // blend rows with the AVX-512 loop (the processor has it)
+    bool wide;      // blend rows with the AVX-512 loop (the processor has it; textures up to 32767 a side)
 
     // One edge of a convex polygon, from its upper end (x, y): its x on row
     // r is x + (r - y) * slope, for the rows y <= r < yEnd. Left edges bound

@@ -644,8 +644,10 @@ inline void ForEachRow(const PolygonEdges& e, const Rect& clip, Row row)
 void RasterFlatAvx2(const PolygonEdges& e, const Rect& clip, const AffinePolygon& fill, bool additive)
 {
     const MemoryImage& texture = *fill.s1->image;
+    // The wide loops index texels by 16-bit coordinates.
+    const bool wide = fill.avx512 && texture.width <= 32767 && texture.height <= 32767;
     const D3DFlatSpan span{fill.dstEnd, fill.s1->pixels, texture.width, texture.height, fill.du, fill.dv, fill.flat,
-                           fill.white, additive, fill.avx512};
+                           fill.white, additive, wide};
     D3DFlatSpan::Polygon p;
     p.edges = e.edges;
     p.edgeCount = e.count;
