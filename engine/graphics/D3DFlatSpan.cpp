@@ -88,8 +88,7 @@ __attribute__((target("avx2,fma"))) inline __m256i TexelIndex8(__m256i u, __m256
 // one group whose other pixels are stored back unchanged, or, at the end of
 // the target, a masked group that neither reads nor writes past the row.
 template <bool Additive, bool White>
-__attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows,
-                                                  int32_t rowCount)
+__attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Rows& rows)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(span.flat)), zero);
@@ -102,24 +101,25 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du));
     const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
     const int* texels = reinterpret_cast<const int*>(span.texels);
-    for (int32_t r = 0; r < rowCount; ++r) {
-        const D3DFlatSpan::Row& row = rows[r];
-        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row.u), laneU);
-        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row.v), laneV);
+    for (int32_t r = 0; r < rows.count; ++r) {
+        uint32_t* const dst = rows.first[r];
+        const int32_t count = rows.width[r];
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(rows.u[r]), laneU);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(rows.v[r]), laneV);
         int32_t i = 0;
-        for (; i + 8 <= row.count; i += 8) {
+        for (; i + 8 <= count; i += 8) {
             __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
-            __m256i* out = reinterpret_cast<__m256i*>(row.dst + i);
+            __m256i* out = reinterpret_cast<__m256i*>(dst + i);
             _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), flat16));
             u = _mm256_add_epi32(u, du8);
             v = _mm256_add_epi32(v, dv8);
         }
-        const int32_t rest = row.count - i;
+        const int32_t rest = count - i;
         if (rest == 0)
             continue;
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-        int* out = reinterpret_cast<int*>(row.dst + i);
-        if (row.dst + i + 8 <= span.dstEnd) {
+        int* out = reinterpret_cast<int*>(dst + i);
+        if (dst + i + 8 <= span.dstEnd) {
             // Whole group: the pixels past the row are written back as read.
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
             __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
@@ -133,7 +133,7 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     }
 }
 
-using RowLoop = void (*)(const D3DFlatSpan&, const D3DFlatSpan::Row*, int32_t);
+using RowLoop = void (*)(const D3DFlatSpan&, const D3DFlatSpan::Rows&);
 
 // Of the four forms of a row loop, the one for the span's blend and tint.
 RowLoop Pick(const D3DFlatSpan& span, RowLoop addWhite, RowLoop add, RowLoop overWhite, RowLoop over)
@@ -145,10 +145,10 @@ RowLoop Pick(const D3DFlatSpan& span, RowLoop addWhite, RowLoop add, RowLoop ove
 
 } // namespace
 
-void D3DFlatSpan::DrawAvx2(const Row* rows, int32_t rowCount) const
+void D3DFlatSpan::DrawAvx2(const Rows& rows) const
 {
     Pick(*this, &DrawRows<true, true>, &DrawRows<true, false>, &DrawRows<false, true>,
-         &DrawRows<false, false>)(*this, rows, rowCount);
+         &DrawRows<false, false>)(*this, rows);
 }
 
 namespace {
@@ -239,7 +239,7 @@ KIVA_AVX512 inline __m512i TexelIndex16(__m512i u, __m512i v, __m512i maxX, __m5
 // Sixteen pixels at a time; a row's last group is masked, so no pixel
 // outside the row is read or written.
 template <bool Additive, bool White>
-KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* rows, int32_t rowCount)
+KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& rows)
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i flat16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(span.flat)), zero);
@@ -256,30 +256,31 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
     const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.du));
     const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(span.dv));
     const uint32_t* const texels = span.texels; // held: the stores below could alias it
-    for (int32_t r = 0; r < rowCount; ++r) {
-        const D3DFlatSpan::Row& row = rows[r];
-        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(row.u), laneU);
-        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(row.v), laneV);
+    for (int32_t r = 0; r < rows.count; ++r) {
+        uint32_t* const dst = rows.first[r];
+        const int32_t count = rows.width[r];
+        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(rows.u[r]), laneU);
+        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(rows.v[r]), laneV);
         int32_t i = 0;
-        for (; row.count - i > 8; i += 16) {
-            const int32_t rest = row.count - i;
+        for (; count - i > 8; i += 16) {
+            const int32_t rest = count - i;
             const __mmask16 live = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
             const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
             const __m512i s = Gather16(texels, index, live);
-            const __m512i d = _mm512_maskz_loadu_epi32(live, row.dst + i);
-            _mm512_mask_storeu_epi32(row.dst + i, live, Blend16x<Additive, White>(s, d, flat16));
+            const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
+            _mm512_mask_storeu_epi32(dst + i, live, Blend16x<Additive, White>(s, d, flat16));
             u = _mm512_add_epi32(u, du16);
             v = _mm512_add_epi32(v, dv16);
         }
-        if (i < row.count) {
+        if (i < count) {
             // At most eight pixels left: half-width vectors do half the work.
-            const __mmask8 live = __mmask8((1u << (row.count - i)) - 1);
+            const __mmask8 live = __mmask8((1u << (count - i)) - 1);
             const __m256i zero8 = _mm256_setzero_si256();
             const __m256i index = _mm512_castsi512_si256(TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
             const __m256i s = _mm256_mask_i32gather_epi32(zero8, reinterpret_cast<const int*>(texels), index,
                                                           _mm256_movm_epi32(live), 4);
-            const __m256i d = _mm256_maskz_loadu_epi32(live, row.dst + i);
-            _mm256_mask_storeu_epi32(row.dst + i, live,
+            const __m256i d = _mm256_maskz_loadu_epi32(live, dst + i);
+            _mm256_mask_storeu_epi32(dst + i, live,
                                      Blend8<Additive, White>(s, d, _mm512_castsi512_si256(flat16)));
         }
     }
@@ -291,10 +292,10 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Row* r
 
 } // namespace
 
-void D3DFlatSpan::DrawAvx512(const Row* rows, int32_t rowCount) const
+void D3DFlatSpan::DrawAvx512(const Rows& rows) const
 {
     Pick(*this, &DrawRowsWide<true, true>, &DrawRowsWide<true, false>, &DrawRowsWide<false, true>,
-         &DrawRowsWide<false, false>)(*this, rows, rowCount);
+         &DrawRowsWide<false, false>)(*this, rows);
 }
 
 namespace {
@@ -305,55 +306,78 @@ class RowBatch {
 public:
     RowBatch(const D3DFlatSpan& s, const D3DFlatSpan::Polygon& p) : span(s), polygon(p) {}
 
-    // The rows y .. y + lanes - 1 of a group found together: lane k when
-    // bit k of bounded is set and it covers pixels x0s[k] .. x1s[k] - 1,
-    // with texel position (us[k], vs[k]) at the first.
-    void Add(int32_t y, int32_t lanes, int bounded, const int32_t* x0s, const int32_t* x1s, const int32_t* us,
-             const int32_t* vs)
+    // The rows y .. y + lanes - 1 of a group of four found together: lane k
+    // when bit k of bounded is set and it covers pixels x0[k] .. x1[k] - 1,
+    // with texel position (u[k], v[k]) at the first.
+    __attribute__((target("avx2"))) void Add4(int32_t y, int32_t lanes, int bounded, __m128i x0, __m128i x1,
+                                              __m128i u, __m128i v)
     {
-        for (int32_t k = 0; k < lanes; ++k)
+        int32_t x0s[4], x1s[4], us[4], vs[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(x0s), x0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(x1s), x1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(us), u);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vs), v);
+        const int32_t from = rows.count;
+        for (int32_t k = 0; k < std::min(lanes, 4); ++k)
             if ((bounded >> k & 1) != 0 && x1s[k] > x0s[k]) {
-                D3DFlatSpan::Row& row = rows[count++];
-                row = {polygon.dst + size_t(y + k) * size_t(polygon.pitch) + size_t(x0s[k]), x1s[k] - x0s[k], us[k],
-                       vs[k]};
-                __builtin_prefetch(row.dst, 1);
-                __builtin_prefetch(row.dst + row.count - 1, 1);
+                const int32_t r = rows.count++;
+                rows.first[r] = polygon.dst + size_t(y + k) * size_t(polygon.pitch) + size_t(x0s[k]);
+                rows.width[r] = x1s[k] - x0s[k];
+                rows.u[r] = us[k];
+                rows.v[r] = vs[k];
             }
-        if (count >= batch)
-            Flush();
+        Added(from);
     }
 
-    // Add for the lanes of vectors of 32-bit integers (four or eight).
-    template <class Lanes>
-    void AddLanes(int32_t y, int32_t lanes, int bounded, const Lanes& x0, const Lanes& x1, const Lanes& u,
-                  const Lanes& v)
+    // Add4 for a group of eight, the rows written as vectors.
+    KIVA_AVX512 void Add8(int32_t y, int32_t lanes, __mmask8 bounded, __m256i x0, __m256i x1, __m256i u, __m256i v)
     {
-        constexpr size_t n = sizeof(Lanes) / sizeof(int32_t);
-        int32_t x0s[n], x1s[n], us[n], vs[n];
-        std::memcpy(x0s, &x0, sizeof x0s);
-        std::memcpy(x1s, &x1, sizeof x1s);
-        std::memcpy(us, &u, sizeof us);
-        std::memcpy(vs, &v, sizeof vs);
-        Add(y, std::min<int32_t>(int32_t(n), lanes), bounded, x0s, x1s, us, vs);
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __mmask8 live = bounded & _mm256_cmpgt_epi32_mask(x1, x0) &
+                              _mm256_cmpgt_epi32_mask(_mm256_set1_epi32(lanes), lane);
+        // Each row's first pixel: the group's first row plus k rows and x0.
+        uint32_t* const top = polygon.dst + size_t(y) * size_t(polygon.pitch);
+        const __m512i offsets = _mm512_add_epi64(
+            _mm512_mul_epi32(_mm512_cvtepi32_epi64(lane), _mm512_set1_epi64(polygon.pitch)), _mm512_cvtepi32_epi64(x0));
+        const __m512i first = _mm512_add_epi64(_mm512_set1_epi64(int64_t(reinterpret_cast<uintptr_t>(top))),
+                                               _mm512_slli_epi64(offsets, 2));
+        const int32_t from = rows.count;
+        _mm512_storeu_si512(rows.first + from, _mm512_maskz_compress_epi64(live, first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.width + from),
+                            _mm256_maskz_compress_epi32(live, _mm256_sub_epi32(x1, x0)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.u + from), _mm256_maskz_compress_epi32(live, u));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.v + from), _mm256_maskz_compress_epi32(live, v));
+        rows.count += __builtin_popcount(live);
+        Added(from);
     }
 
     void Flush()
     {
-        if (count == 0)
+        if (rows.count == 0)
             return;
         if (span.wide)
-            span.DrawAvx512(rows, count);
+            span.DrawAvx512(rows);
         else
-            span.DrawAvx2(rows, count);
-        count = 0;
+            span.DrawAvx2(rows);
+        rows.count = 0;
     }
 
 private:
+    // Asks the rows from `from` on into the cache; draws when a batch is full.
+    void Added(int32_t from)
+    {
+        for (int32_t r = from; r < rows.count; ++r) {
+            __builtin_prefetch(rows.first[r], 1);
+            __builtin_prefetch(rows.first[r] + rows.width[r] - 1, 1);
+        }
+        if (rows.count >= batch)
+            Flush();
+    }
+
     static constexpr int32_t batch = 64;
     const D3DFlatSpan& span;
     const D3DFlatSpan::Polygon& polygon;
-    D3DFlatSpan::Row rows[batch + 8];
-    int32_t count = 0;
+    D3DFlatSpan::Rows rows;
 };
 
 // 16.16 fixed point of four doubles held to +-2e9, the comparisons ordered
@@ -471,7 +495,7 @@ KIVA_AVX512 void FindRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Polygo
             v = _mm256_add_epi32(v, _mm256_mullo_epi32(skipped, _mm256_set1_epi32(span.dv)));
             x0 = x0Cut;
         }
-        rows.AddLanes(y, t.yEnd - y, bounded, x0, x1, u, v);
+        rows.Add8(y, t.yEnd - y, __mmask8(bounded), x0, x1, u, v);
     }
     rows.Flush();
 }
@@ -533,7 +557,7 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
             v = _mm_add_epi32(v, _mm_mullo_epi32(skipped, _mm_set1_epi32(dv)));
             x0 = x0Cut;
         }
-        rows.AddLanes(y, t.yEnd - y, bounded, x0, x1, u, v);
+        rows.Add4(y, t.yEnd - y, bounded, x0, x1, u, v);
     }
     rows.Flush();
 }

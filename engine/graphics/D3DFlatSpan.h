@@ -9,12 +9,15 @@
 namespace Kiva {
 
 struct D3DFlatSpan {
-    // One row: its first pixel, its width (>= 1) and the 16.16 texel
-    // position at the first pixel.
-    struct Row {
-        uint32_t* dst;
-        int32_t count;
-        int32_t u, v;
+    // Rows to draw, as arrays so that found rows can be written a vector at
+    // a time: row r starts at pixel first[r], is width[r] >= 1 pixels long
+    // and has the 16.16 texel position (u[r], v[r]) at its first pixel.
+    struct Rows {
+        static constexpr int32_t capacity = 72; // a batch of 64 and one group of eight more
+        uint32_t* first[capacity];
+        int32_t width[capacity];
+        int32_t u[capacity], v[capacity];
+        int32_t count = 0;
     };
 
     const uint32_t* dstEnd; // end of the target's pixels: no row group reaches past it
@@ -58,8 +61,8 @@ struct D3DFlatSpan {
     };
 
     // Positions outside the texture take its edge texels.
-    void DrawAvx2(const Row* rows, int32_t rowCount) const;
-    void DrawAvx512(const Row* rows, int32_t rowCount) const;
+    void DrawAvx2(const Rows& rows) const;
+    void DrawAvx512(const Rows& rows) const;
     // Finds the polygon's rows with the plain loop's arithmetic, four rows
     // at a time (eight and drawn with DrawAvx512 when wide, else DrawAvx2).
     void DrawPolygonAvx2(const Polygon& polygon) const;
