@@ -774,8 +774,10 @@ double RoundHalfAway(double x)
     const double magnitude = std::fabs(x);
     if (!(magnitude < integral))
         return x;
-    double t = double(int64_t(magnitude));
-    t += double(magnitude - t >= 0.5); // the difference is exact
+    // Adding 2^52 rounds to a whole number, halves to even; a half rounded
+    // down is then taken up (the differences are exact).
+    double t = (magnitude + integral) - integral;
+    t += double(magnitude - t >= 0.5);
     return std::copysign(t, x);
 }
 
