@@ -262,17 +262,24 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
         __m512i u = _mm512_add_epi32(_mm512_set1_epi32(rows.u[r]), laneU);
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(rows.v[r]), laneV);
         int32_t i = 0;
-        for (; count - i > 8; i += 16) {
-            const int32_t rest = count - i;
-            const __mmask16 live = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
+        for (; count - i >= 16; i += 16) {
+            const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
+            const int* base = reinterpret_cast<const int*>(texels);
+            const __m512i s = _mm512_inserti64x4(
+                _mm512_castsi256_si512(_mm256_i32gather_epi32(base, _mm512_castsi512_si256(index), 4)),
+                _mm256_i32gather_epi32(base, _mm512_extracti64x4_epi64(index, 1), 4), 1);
+            const __m512i d = _mm512_loadu_si512(dst + i);
+            _mm512_storeu_si512(dst + i, Blend16x<Additive, White>(s, d, flat16));
+            u = _mm512_add_epi32(u, du16);
+            v = _mm512_add_epi32(v, dv16);
+        }
+        if (count - i > 8) {
+            const __mmask16 live = __mmask16((1u << (count - i)) - 1);
             const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
             const __m512i s = Gather16(texels, index, live);
             const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
             _mm512_mask_storeu_epi32(dst + i, live, Blend16x<Additive, White>(s, d, flat16));
-            u = _mm512_add_epi32(u, du16);
-            v = _mm512_add_epi32(v, dv16);
-        }
-        if (i < count) {
+        } else if (i < count) {
             // At most eight pixels left: half-width vectors do half the work.
             const __mmask8 live = __mmask8((1u << (count - i)) - 1);
             const __m256i zero8 = _mm256_setzero_si256();
