@@ -11,15 +11,21 @@ namespace {
 class Collector : public benchmark::ConsoleReporter {
 public:
     // CPU time per iteration by benchmark name (steadier than wall time on a
-    // shared machine).
+    // shared machine), the least of its repetitions: with repetitions
+    // interleaved, every benchmark gets the machine's quiet moments alike.
     std::map<std::string, double> seconds;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            const double time = run.GetAdjustedCPUTime();
+            auto [at, added] = seconds.emplace(run.benchmark_name(), time);
+            if (!added && time < at->second)
+                at->second = time;
+        }
     }
 };
 

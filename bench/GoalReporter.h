@@ -1,5 +1,5 @@
 // Benchmark helper: runs the registered benchmarks, keeps each one's time
-// per iteration, and prints one "GOAL name measured goal PASS|MISS" line per
+// per iteration (the least of its repetitions), and prints one "GOAL name measured goal PASS|MISS" line per
 // goal at the end. Needs Google Benchmark; benchmark code only.
 #pragma once
 
