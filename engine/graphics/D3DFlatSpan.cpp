@@ -370,12 +370,15 @@ public:
     }
 
 private:
-    // Asks the rows from `from` on into the cache; draws when a batch is full.
+    // Asks the rows from `from` on into the cache, the 128 bytes from each
+    // one's first pixel (most rows are shorter; an address past the pixels
+    // is only a hint); draws when a batch is full.
     void Added(int32_t from)
     {
         for (int32_t r = from; r < rows.count; ++r) {
-            __builtin_prefetch(rows.first[r], 1);
-            __builtin_prefetch(rows.first[r] + rows.width[r] - 1, 1);
+            const uintptr_t first = reinterpret_cast<uintptr_t>(rows.first[r]);
+            __builtin_prefetch(reinterpret_cast<const void*>(first), 1);
+            __builtin_prefetch(reinterpret_cast<const void*>(first + 64), 1);
         }
         if (rows.count >= batch)
             Flush();
