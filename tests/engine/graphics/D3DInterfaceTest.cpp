@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "GoldenImage.h"
 #include "TestPictures.h"
@@ -384,6 +386,25 @@ TEST(D3DInterfaceTest, QuadsTrimmedToTheirTexturesAlphaChangeTheSamePixels)
     };
     EXPECT_TRUE(topRowShows(false));
     EXPECT_FALSE(topRowShows(true));
+}
+
+// Textures at and past the largest side the wide loops index by 16-bit
+// coordinates: every loop must sample the plain loop's texels.
+TEST(D3DInterfaceTest, TexturesWithLongSidesGiveThePlainPixels)
+{
+    for (auto [w, h] : {std::pair{32767, 3}, std::pair{32768, 3}, std::pair{3, 32768}}) {
+        std::vector<uint32_t> texels(size_t(w) * size_t(h));
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = 0x80000000u | uint32_t(i * 2654435761u >> 8);
+        MemoryImage texture;
+        texture.SetBits(texels.data(), w, h);
+        const std::vector<uint32_t> plain = ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
+            for (int i = 0; i < 6; ++i)
+                WholeTextureQuad(device, &texture, 60, 45, 100, 70, 0.4f * float(i), Color(255, 200, 255, 160),
+                                 i % 2);
+        });
+        EXPECT_NE(plain, Kiva::Test::Background(120, 90).bits) << w << " x " << h;
+    }
 }
 
 // Coverage at the clip edges: quads turned across every edge of a clip
