@@ -235,8 +235,9 @@ KIVA_AVX512 inline __m512i TexelIndex16(__m512i u, __m512i v, __m512i maxX, __m5
     return _mm512_madd_epi16(_mm512_ternarylogic_epi32(x, vc, whole, 0xF8), pairWeights); // x | (vc & whole)
 }
 
-// Sixteen pixels at a time; a row's last group is masked, so no pixel
-// outside the row is read or written.
+// Sixteen pixels at a time; a row's last, partial group is masked (at half
+// width when eight pixels or fewer are left), so no pixel outside the row is
+// read or written.
 template <bool Additive, bool White>
 KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& rows)
 {
