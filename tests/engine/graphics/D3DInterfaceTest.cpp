@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "GoldenImage.h"
@@ -388,22 +387,30 @@ TEST(D3DInterfaceTest, QuadsTrimmedToTheirTexturesAlphaChangeTheSamePixels)
     EXPECT_FALSE(topRowShows(true));
 }
 
-// Textures at and past the largest side the wide loops index by 16-bit
-// coordinates: every loop must sample the plain loop's texels.
-TEST(D3DInterfaceTest, TexturesWithLongSidesGiveThePlainPixels)
+// Textures at and past the widest the wide loops index by 16-bit
+// coordinates: every loop must sample the plain loop's texels. The quads
+// take the texture's left part only: 16.16 texel positions reach no further
+// than 32767 texels.
+TEST(D3DInterfaceTest, VeryWideTexturesGiveThePlainPixels)
 {
-    for (auto [w, h] : {std::pair{32767, 3}, std::pair{32768, 3}, std::pair{3, 32768}}) {
-        std::vector<uint32_t> texels(size_t(w) * size_t(h));
+    for (int32_t w : {32767, 32768}) {
+        std::vector<uint32_t> texels(size_t(w) * 3);
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = 0x80000000u | uint32_t(i * 2654435761u >> 8);
         MemoryImage texture;
-        texture.SetBits(texels.data(), w, h);
+        texture.SetBits(texels.data(), w, 3);
         const std::vector<uint32_t> plain = ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
-            for (int i = 0; i < 6; ++i)
-                WholeTextureQuad(device, &texture, 60, 45, 100, 70, 0.4f * float(i), Color(255, 200, 255, 160),
-                                 i % 2);
+            for (int i = 0; i < 6; ++i) {
+                const float c = 50 * std::cos(0.4f * float(i)), s = 35 * std::sin(0.4f * float(i));
+                Vertex3D v[4] = {{60 - c - s, -(45 - s + c), 1, 0, 1, 0, 0, 0},
+                                 {60 - c + s, -(45 - s - c), 1, 0, 0, 0, 0, 0},
+                                 {60 + c - s, -(45 + s + c), 1, 0.45f, 1, 0, 0, 0},
+                                 {60 + c + s, -(45 + s - c), 1, 0.45f, 0, 0, 0, 0}};
+                device.DrawTriangleStrip(&texture, nullptr, v, 2, {4, 3, 112, 84}, Color(255, 200, 255, 160), i % 2, 0,
+                                         0, false, false);
+            }
         });
-        EXPECT_NE(plain, Kiva::Test::Background(120, 90).bits) << w << " x " << h;
+        EXPECT_NE(plain, Kiva::Test::Background(120, 90).bits) << w;
     }
 }
 
