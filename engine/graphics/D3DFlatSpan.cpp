@@ -367,19 +367,22 @@ public:
         else
             span.DrawAvx2(rows);
         rows.count = 0;
+        prefetched = 0;
     }
 
 private:
-    // Asks the rows from `from` on into the cache, the 128 bytes from each
-    // one's first pixel (most rows are shorter; an address past the pixels
-    // is only a hint); draws when a batch is full.
+    // Asks the rows found before `from` into the cache, the 128 bytes from
+    // each one's first pixel (most rows are shorter; an address past the
+    // pixels is only a hint): one group late, so that reading a row back does
+    // not wait for the vector stores that wrote it. Draws when a batch is full.
     void Added(int32_t from)
     {
-        for (int32_t r = from; r < rows.count; ++r) {
+        for (int32_t r = prefetched; r < from; ++r) {
             const uintptr_t first = reinterpret_cast<uintptr_t>(rows.first[r]);
             __builtin_prefetch(reinterpret_cast<const void*>(first), 1);
             __builtin_prefetch(reinterpret_cast<const void*>(first + 64), 1);
         }
+        prefetched = from;
         if (rows.count >= batch)
             Flush();
     }
@@ -388,6 +391,7 @@ private:
     const D3DFlatSpan& span;
     const D3DFlatSpan::Polygon& polygon;
     D3DFlatSpan::Rows rows;
+    int32_t prefetched = 0;
 };
 
 // 16.16 fixed point of four doubles held to +-2e9, the comparisons ordered
