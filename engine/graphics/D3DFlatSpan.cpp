@@ -235,6 +235,18 @@ KIVA_AVX512 inline __m512i TexelIndex16(__m512i u, __m512i v, __m512i maxX, __m5
     return _mm512_madd_epi16(_mm512_ternarylogic_epi32(x, vc, whole, 0xF8), pairWeights); // x | (vc & whole)
 }
 
+// TexelIndex16 for the first eight.
+KIVA_AVX512 inline __m256i TexelIndexLow8(__m512i u, __m512i v, __m512i maxX, __m512i maxV, __m512i whole,
+                                          __m512i pairWeights)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm512_castsi512_si256(u), 16), zero),
+                                       _mm512_castsi512_si256(maxX));
+    const __m256i vc = _mm256_min_epi32(_mm256_max_epi32(_mm512_castsi512_si256(v), zero), _mm512_castsi512_si256(maxV));
+    return _mm256_madd_epi16(_mm256_ternarylogic_epi32(x, vc, _mm512_castsi512_si256(whole), 0xF8),
+                             _mm512_castsi512_si256(pairWeights));
+}
+
 // Sixteen pixels at a time; a row's last, partial group is masked (at half
 // width when eight pixels or fewer are left), so no pixel outside the row is
 // read or written.
@@ -283,7 +295,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
             // At most eight pixels left: half-width vectors do half the work.
             const __mmask8 live = __mmask8((1u << (count - i)) - 1);
             const __m256i zero8 = _mm256_setzero_si256();
-            const __m256i index = _mm512_castsi512_si256(TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
+            const __m256i index = TexelIndexLow8(u, v, maxX, maxV, whole, pairWeights);
             const __m256i s = _mm256_mask_i32gather_epi32(zero8, reinterpret_cast<const int*>(texels), index,
                                                           _mm256_movm_epi32(live), 4);
             const __m256i d = _mm256_maskz_loadu_epi32(live, dst + i);

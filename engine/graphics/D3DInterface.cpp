@@ -64,7 +64,15 @@ struct D3DInterface::ScreenVertex {
 D3DInterface::D3DInterface(MemoryImage* t) : target(t)
 {
     projection = DefaultProjection(target->width, target->height);
-    transform = world * view * projection;
+    UpdateTransform();
+}
+
+void D3DInterface::UpdateTransform()
+{
+    const Matrix4 product = world * view * projection;
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            transform[i][k] = product.m[i][k];
 }
 
 Matrix4 D3DInterface::DefaultProjection(int32_t width, int32_t height)
@@ -83,7 +91,7 @@ void D3DInterface::Begin3D(const Matrix4& w, const Matrix4& p, const Matrix4& v)
     world = w;
     projection = p;
     view = v;
-    transform = world * view * projection;
+    UpdateTransform();
     depthTest = true;
     depth.assign(size_t(target->width) * size_t(target->height), std::numeric_limits<float>::infinity());
 }
@@ -95,7 +103,7 @@ void D3DInterface::End3D()
     world = savedWorld;
     projection = savedProjection;
     view = savedView;
-    transform = world * view * projection;
+    UpdateTransform();
     depthTest = false;
 }
 
@@ -134,7 +142,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         texture->drawn = true;
     if (texture2 != nullptr)
         texture2->drawn = true;
-    const Matrix4& m = transform;
+    const double (&m)[4][4] = transform;
     const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
     const uint32_t tintPacked = tint.ToInt();
     // Short strips (sprites, particles) keep their vertices on the stack.
@@ -148,7 +156,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         float p[3] = {v.x + tx - halfW, v.y - ty + halfH, v.z};
         double c[4];
         for (int k = 0; k < 4; ++k)
-            c[k] = double(p[0]) * m.m[0][k] + double(p[1]) * m.m[1][k] + double(p[2]) * m.m[2][k] + m.m[3][k];
+            c[k] = double(p[0]) * m[0][k] + double(p[1]) * m[1][k] + double(p[2]) * m[2][k] + m[3][k];
         uint32_t col = v.color != 0 ? v.color : tintPacked;
         ScreenVertex& s = clipVerts[i];
         s.x = c[0];

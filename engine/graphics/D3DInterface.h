@@ -68,7 +68,10 @@ private:
     MemoryImage* target;
     Matrix4 world, view, projection;
     Matrix4 savedWorld, savedView, savedProjection;
-    Matrix4 transform; // world * view * projection, kept in step with the three
+    // world * view * projection, as the doubles vertices are transformed
+    // with; UpdateTransform keeps it in step with the three.
+    double transform[4][4];
+    void UpdateTransform();
     bool depthTest = false;
     bool simd = true;
     bool avx2 = true;
