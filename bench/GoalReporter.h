@@ -1,6 +1,7 @@
 // Benchmark helper: runs the registered benchmarks, keeps each one's time
-// per iteration (the least of its repetitions), and prints one "GOAL name measured goal PASS|MISS" line per
-// goal at the end. Needs Google Benchmark; benchmark code only.
+// per iteration (the least of its repetitions), and prints one
+// "GOAL name measured goal PASS|MISS" line per goal at the end. Needs Google
+// Benchmark; benchmark code only.
 #pragma once
 
 #include <map>
