@@ -400,15 +400,9 @@ TEST(D3DInterfaceTest, VeryWideTexturesGiveThePlainPixels)
         MemoryImage texture;
         texture.SetBits(texels.data(), w, 3);
         const std::vector<uint32_t> plain = ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
-            for (int i = 0; i < 6; ++i) {
-                const float c = 50 * std::cos(0.4f * float(i)), s = 35 * std::sin(0.4f * float(i));
-                Vertex3D v[4] = {{60 - c - s, -(45 - s + c), 1, 0, 1, 0, 0, 0},
-                                 {60 - c + s, -(45 - s - c), 1, 0, 0, 0, 0, 0},
-                                 {60 + c - s, -(45 + s + c), 1, 0.45f, 1, 0, 0, 0},
-                                 {60 + c + s, -(45 + s - c), 1, 0.45f, 0, 0, 0, 0}};
-                device.DrawTriangleStrip(&texture, nullptr, v, 2, {4, 3, 112, 84}, Color(255, 200, 255, 160), i % 2, 0,
-                                         0, false, false);
-            }
+            for (int i = 0; i < 6; ++i)
+                TurnedQuad(device, &texture, 60, 45, 40, 0.4f * float(i), 0.45f, {4, 3, 112, 84},
+                           Color(255, 200, 255, 160), i % 2, false);
         });
         EXPECT_NE(plain, Kiva::Test::Background(120, 90).bits) << w;
     }
