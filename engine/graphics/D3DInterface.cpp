@@ -190,6 +190,26 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
     target->BitsChanged();
 }
 
+uint32_t D3DInterface::VaryingAttributes(const ScreenVertex* v)
+{
+    uint32_t varying = 0;
+#if defined(__SSE2__)
+    static_assert(AttrCount % 2 == 0);
+    for (int k = 0; k < AttrCount; k += 2) {
+        const __m128d a0 = _mm_loadu_pd(v[0].a + k);
+        const __m128d same = _mm_and_pd(_mm_and_pd(_mm_cmpeq_pd(a0, _mm_loadu_pd(v[1].a + k)),
+                                                   _mm_cmpeq_pd(a0, _mm_loadu_pd(v[2].a + k))),
+                                        _mm_cmpeq_pd(a0, _mm_loadu_pd(v[3].a + k)));
+        varying |= uint32_t(~_mm_movemask_pd(same) & 3) << k;
+    }
+#else
+    for (int k = 0; k < AttrCount; ++k)
+        if (!(v[0].a[k] == v[1].a[k] && v[0].a[k] == v[2].a[k] && v[0].a[k] == v[3].a[k]))
+            varying |= 1u << k;
+#endif
+    return varying;
+}
+
 bool D3DInterface::FormsFlatQuad(const ScreenVertex* v, const MemoryImage* texture, const MemoryImage* texture2)
 {
     // Only without perspective (w = 1, as all 2D drawing): then screen space is
@@ -217,13 +237,14 @@ bool D3DInterface::FormsFlatQuad(const ScreenVertex* v, const MemoryImage* textu
     // so its attribute on the plane is a0 + b * (a1 - a0) + c * (a2 - a0).
     const double inverse = 1.0 / (x1 * y2 - x2 * y1);
     const double b = (x3 * y2 - x2 * y3) * inverse, c = (x1 * y3 - x3 * y1) * inverse;
+    const uint32_t varying = VaryingAttributes(v);
     auto texel = [](const MemoryImage* image, bool across) {
         return image == nullptr ? 1.0 : 1.0 / double(std::max<int32_t>(1, across ? image->width : image->height));
     };
     for (int k = 0; k < AttrCount; ++k) {
-        const double a0 = v[0].a[k], a1 = v[1].a[k], a2 = v[2].a[k], a3 = v[3].a[k];
-        if (a0 == a1 && a0 == a2 && a0 == a3)
+        if (((varying >> k) & 1) == 0)
             continue;
+        const double a0 = v[0].a[k], a1 = v[1].a[k], a2 = v[2].a[k], a3 = v[3].a[k];
         double tolerance = 1e-3; // colour units
         if (k == Z)
             tolerance = 1e-7;
@@ -773,20 +794,40 @@ constexpr std::array<AffineFn, sizeof...(I)> AffineTable(std::integer_sequence<i
 
 constexpr std::array<AffineFn, 16> affinePolygons = AffineTable(std::make_integer_sequence<int, 16>{});
 
-// std::round (halves away from zero) without the library call or a
-// data-dependent branch: exact for every double, including the sign of
-// zero, infinities and NaN.
-double RoundHalfAway(double x)
+#if defined(__SSE2__)
+// std::round of both lanes (halves away from zero) without the library
+// call or a data-dependent branch: exact for every double, including the
+// sign of zero, infinities and NaN.
+inline __m128d RoundHalfAway2(__m128d x)
 {
-    constexpr double integral = 4503599627370496.0; // 2^52: every double this large is whole
-    const double magnitude = std::fabs(x);
-    if (!(magnitude < integral))
-        return x;
     // Adding 2^52 rounds to a whole number, halves to even; a half rounded
-    // down is then taken up (the differences are exact).
-    double t = (magnitude + integral) - integral;
-    t += double(magnitude - t >= 0.5);
-    return std::copysign(t, x);
+    // down is then taken up (the differences are exact). Every double of
+    // 2^52 or more is whole already.
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d integral = _mm_set1_pd(4503599627370496.0);
+    const __m128d magnitude = _mm_andnot_pd(sign, x);
+    __m128d t = _mm_sub_pd(_mm_add_pd(magnitude, integral), integral);
+    t = _mm_add_pd(t, _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(magnitude, t), _mm_set1_pd(0.5)), _mm_set1_pd(1.0)));
+    const __m128d rounded = _mm_or_pd(t, _mm_and_pd(sign, x));
+    const __m128d small = _mm_cmplt_pd(magnitude, integral);
+    return _mm_or_pd(_mm_and_pd(small, rounded), _mm_andnot_pd(small, x));
+}
+#endif
+
+// Writes to v[0] and v[1] the pixel position of the divided clip-space
+// position (x, y), snapped to 1/256 pixel so that float noise in the
+// transforms never moves an edge across a pixel centre.
+inline void SnapToViewport(double* v, double x, double y, double halfW, double halfH)
+{
+#if defined(__SSE2__)
+    // (x + 1, 1 - y): 1 - y is 1 + (-y) exactly.
+    const __m128d moved = _mm_add_pd(_mm_set1_pd(1.0), _mm_xor_pd(_mm_setr_pd(x, y), _mm_setr_pd(0.0, -0.0)));
+    const __m128d scaled = _mm_mul_pd(_mm_mul_pd(moved, _mm_setr_pd(halfW, halfH)), _mm_set1_pd(256.0));
+    _mm_storeu_pd(v, _mm_mul_pd(RoundHalfAway2(scaled), _mm_set1_pd(1.0 / 256.0)));
+#else
+    v[0] = std::round((x + 1.0) * halfW * 256.0) / 256.0;
+    v[1] = std::round((1.0 - y) * halfH * 256.0) / 256.0;
+#endif
 }
 
 } // namespace
@@ -801,11 +842,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
         const ScreenVertex& s = *corners[i];
         if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.w))
             return;
-        double* v = poly.v[poly.n++];
-        v[0] = s.x;
-        v[1] = s.y;
-        v[2] = s.w;
-        std::copy(s.a, s.a + AttrCount, v + 3);
+        std::memcpy(poly.v[poly.n++], &s, sizeof s); // x, y, w, then the attributes, as a row of Stride
     }
     constexpr double nearW = 1e-6;
     ClipPoly(poly, 2, nearW, 1);
@@ -819,14 +856,12 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
         double* v = poly.v[i];
         if (v[2] == 1.0) {
             // The common w = 1 of 2D drawing: dividing changes nothing.
-            v[0] = RoundHalfAway((v[0] + 1.0) * halfW * 256.0) / 256.0;
-            v[1] = RoundHalfAway((1.0 - v[1]) * halfH * 256.0) / 256.0;
+            SnapToViewport(v, v[0], v[1], halfW, halfH);
             v[3 + InvW] = 1.0;
             continue;
         }
         double iw = 1.0 / v[2];
-        v[0] = RoundHalfAway((v[0] * iw + 1.0) * halfW * 256.0) / 256.0;
-        v[1] = RoundHalfAway((1.0 - v[1] * iw) * halfH * 256.0) / 256.0;
+        SnapToViewport(v, v[0] * iw, v[1] * iw, halfW, halfH);
         v[3 + Z] *= iw;
         v[3 + InvW] = iw;
         for (int k = U; k < AttrCount; ++k)

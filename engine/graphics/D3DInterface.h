@@ -58,6 +58,8 @@ private:
     // Whether the strip's two triangles from v (vertices v[0] .. v[3]) make
     // one convex quad without perspective whose attributes lie on one plane.
     static bool FormsFlatQuad(const ScreenVertex* v, const MemoryImage* texture, const MemoryImage* texture2);
+    // Bit k set: attribute k differs between the four vertices v[0] .. v[3].
+    static uint32_t VaryingAttributes(const ScreenVertex* v);
     // Draws one convex polygon (count vertices in clip space, in order
     // around it; 3 or 4) onto the target's pixels dst; texels and texels2
     // are the textures' pixels (null without the texture), committed.
