@@ -54,6 +54,44 @@ uint32_t Sample(const MemoryImage& tex, const uint32_t* px, float u, float v, bo
     return Blend::Bilerp(r0[xa], r0[xb], r1[xa], r1[xb], fx, fy);
 }
 
+// For the quad of a strip's four corners (x[i], y[i]), in strip order:
+// false unless it is convex, every corner turning the same way. Else b and
+// c with corner 3 - corner 0 = b (corner 1 - corner 0) + c (corner 2 -
+// corner 0): on the plane through corners 0, 1 and 2, an attribute is
+// a0 + b (a1 - a0) + c (a2 - a0) at corner 3.
+bool QuadWeights(const double (&x)[4], const double (&y)[4], double& b, double& c)
+{
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int p = quadRing[i], q = quadRing[(i + 1) % 4], r = quadRing[(i + 2) % 4];
+        const double cross = (x[q] - x[p]) * (y[r] - y[q]) - (y[q] - y[p]) * (x[r] - x[q]);
+        positive += cross > 0 ? 1 : 0;
+        negative += cross < 0 ? 1 : 0;
+    }
+    if (positive != 4 && negative != 4)
+        return false;
+    const double x1 = x[1] - x[0], y1 = y[1] - y[0], x2 = x[2] - x[0], y2 = y[2] - y[0];
+    const double x3 = x[3] - x[0], y3 = y[3] - y[0];
+    const double inverse = 1.0 / (x1 * y2 - x2 * y1);
+    b = (x3 * y2 - x2 * y3) * inverse;
+    c = (x1 * y3 - x3 * y1) * inverse;
+    return true;
+}
+
+// Whether corner 3's attribute a3 lies within tolerance of the plane that
+// QuadWeights' b and c give (false for a NaN).
+bool OnPlane(double a0, double a1, double a2, double a3, double b, double c, double tolerance)
+{
+    return std::fabs(a0 + b * (a1 - a0) + c * (a2 - a0) - a3) <= tolerance;
+}
+
+// How far a texture coordinate may be off the plane: a thousandth of a
+// texel across (or down) the image; without an image, of the whole.
+double TexelTolerance(const MemoryImage* image, bool across)
+{
+    return 1e-3 * (image == nullptr ? 1.0 : 1.0 / double(std::max<int32_t>(1, across ? image->width : image->height)));
+}
+
 } // namespace
 
 struct D3DInterface::ScreenVertex {
@@ -142,9 +180,13 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         texture->drawn = true;
     if (texture2 != nullptr)
         texture2->drawn = true;
-    const double (&m)[4][4] = transform;
     const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
     const uint32_t tintPacked = tint.ToInt();
+    if (flatQuads && triangleCount == 2 && texture != nullptr && texture2 == nullptr && !bilinear && !wrap &&
+        !depthTest && DrawFlatQuad(texture, texels, vertices, clip, tintPacked, drawMode, tx, ty, dst)) {
+        target->BitsChanged();
+        return;
+    }
     // Short strips (sprites, particles) keep their vertices on the stack.
     const size_t vertexCount = size_t(triangleCount) + 2;
     constexpr size_t stackVertices = 16;
@@ -153,10 +195,8 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
     ScreenVertex* clipVerts = vertexCount > stackVertices ? heapVerts.data() : stackVerts.data();
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex3D& v = vertices[i];
-        float p[3] = {v.x + tx - halfW, v.y - ty + halfH, v.z};
         double c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = double(p[0]) * m[0][k] + double(p[1]) * m[1][k] + double(p[2]) * m[2][k] + m[3][k];
+        ToClipSpace(v, tx, ty, halfW, halfH, c);
         uint32_t col = v.color != 0 ? v.color : tintPacked;
         ScreenVertex& s = clipVerts[i];
         s.x = c[0];
@@ -217,42 +257,24 @@ bool D3DInterface::FormsFlatQuad(const ScreenVertex* v, const MemoryImage* textu
     for (int i = 0; i < 4; ++i)
         if (v[i].w != 1.0)
             return false;
-    // Convex: every corner turns the same way.
-    int positive = 0, negative = 0;
-    for (int i = 0; i < 4; ++i) {
-        const ScreenVertex& p = v[quadRing[i]];
-        const ScreenVertex& q = v[quadRing[(i + 1) % 4]];
-        const ScreenVertex& r = v[quadRing[(i + 2) % 4]];
-        const double cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
-        positive += cross > 0 ? 1 : 0;
-        negative += cross < 0 ? 1 : 0;
-    }
-    if (positive != 4 && negative != 4)
+    const double x[4] = {v[0].x, v[1].x, v[2].x, v[3].x}, y[4] = {v[0].y, v[1].y, v[2].y, v[3].y};
+    double b, c;
+    if (!QuadWeights(x, y, b, c))
         return false;
     // Every attribute of vertex 3 on the plane through vertices 0, 1, 2, to
     // well under a texel or a colour step, so one set of gradients serves both.
-    const double x1 = v[1].x - v[0].x, y1 = v[1].y - v[0].y, x2 = v[2].x - v[0].x, y2 = v[2].y - v[0].y;
-    const double x3 = v[3].x - v[0].x, y3 = v[3].y - v[0].y;
-    // Vertex 3 - vertex 0 = b * (vertex 1 - vertex 0) + c * (vertex 2 - vertex 0),
-    // so its attribute on the plane is a0 + b * (a1 - a0) + c * (a2 - a0).
-    const double inverse = 1.0 / (x1 * y2 - x2 * y1);
-    const double b = (x3 * y2 - x2 * y3) * inverse, c = (x1 * y3 - x3 * y1) * inverse;
     const uint32_t varying = VaryingAttributes(v);
-    auto texel = [](const MemoryImage* image, bool across) {
-        return image == nullptr ? 1.0 : 1.0 / double(std::max<int32_t>(1, across ? image->width : image->height));
-    };
     for (int k = 0; k < AttrCount; ++k) {
         if (((varying >> k) & 1) == 0)
             continue;
-        const double a0 = v[0].a[k], a1 = v[1].a[k], a2 = v[2].a[k], a3 = v[3].a[k];
         double tolerance = 1e-3; // colour units
         if (k == Z)
             tolerance = 1e-7;
         else if (k == U || k == V)
-            tolerance = 1e-3 * texel(texture, k == U);
+            tolerance = TexelTolerance(texture, k == U);
         else if (k == U2 || k == V2)
-            tolerance = 1e-3 * texel(texture2, k == U2);
-        if (!(std::fabs(a0 + b * (a1 - a0) + c * (a2 - a0) - a3) <= tolerance))
+            tolerance = TexelTolerance(texture2, k == U2);
+        if (!OnPlane(v[0].a[k], v[1].a[k], v[2].a[k], v[3].a[k], b, c, tolerance))
             return false;
     }
     return true;
@@ -305,6 +327,25 @@ void ClipPoly(Polygon& poly, int axis, double value, double side)
 // Rows at most this long step their texel position with an error well
 // inside MemoryImage::AlphaHullMargin (under 2^-16 texels a pixel).
 constexpr int32_t MaxTrimmedRow = 8192;
+
+// Cuts the polygon (corners in pixels) to clip where a corner lies outside it.
+void ClipToRect(Polygon& poly, const Rect& clip)
+{
+    double left = poly.v[0][0], right = left, top = poly.v[0][1], bottom = top;
+    for (int i = 1; i < poly.n; ++i) {
+        left = std::min(left, poly.v[i][0]);
+        right = std::max(right, poly.v[i][0]);
+        top = std::min(top, poly.v[i][1]);
+        bottom = std::max(bottom, poly.v[i][1]);
+    }
+    if (left >= clip.x && right <= double(clip.x) + clip.width && top >= clip.y &&
+        bottom <= double(clip.y) + clip.height)
+        return;
+    ClipPoly(poly, 0, clip.x, 1);
+    ClipPoly(poly, 0, double(clip.x) + clip.width, -1);
+    ClipPoly(poly, 1, clip.y, 1);
+    ClipPoly(poly, 1, double(clip.y) + clip.height, -1);
+}
 
 // Whether every corner's texture position lies in 0 .. 1 (w > 0 after the
 // near clip): every pixel then samples inside the texture, up to rounding.
@@ -832,12 +873,108 @@ inline void SnapToViewport(double* v, double x, double y, double halfW, double h
 
 } // namespace
 
+// A polygon ready for its rows: its corners in pixels, inside the clip
+// rectangle, and the corners of the triangle its attributes' plane comes from.
+struct D3DInterface::Plane {
+    Polygon poly;             // in order around it; only x and y are kept
+    double corner[3][Stride]; // x and y in pixels, then w and the attributes divided by it
+    bool mayCut;              // every pixel of the polygon, before clipping, samples inside its texture
+};
+
+void D3DInterface::ToClipSpace(const Vertex3D& v, float tx, float ty, float halfW, float halfH, double (&c)[4]) const
+{
+    const double (&m)[4][4] = transform;
+    const float p[3] = {v.x + tx - halfW, v.y - ty + halfH, v.z};
+#if defined(__SSE2__)
+    // (x, y) and (z, w) as pairs, each lane summed in the order below.
+    const __m128d p0 = _mm_set1_pd(p[0]), p1 = _mm_set1_pd(p[1]), p2 = _mm_set1_pd(p[2]);
+    for (int k = 0; k < 4; k += 2) {
+        __m128d sum = _mm_add_pd(_mm_mul_pd(p0, _mm_loadu_pd(m[0] + k)), _mm_mul_pd(p1, _mm_loadu_pd(m[1] + k)));
+        sum = _mm_add_pd(sum, _mm_mul_pd(p2, _mm_loadu_pd(m[2] + k)));
+        _mm_storeu_pd(c + k, _mm_add_pd(sum, _mm_loadu_pd(m[3] + k)));
+    }
+#else
+    for (int k = 0; k < 4; ++k)
+        c[k] = double(p[0]) * m[0][k] + double(p[1]) * m[1][k] + double(p[2]) * m[2][k] + m[3][k];
+#endif
+}
+
+bool D3DInterface::MayCut(const MemoryImage* texture, bool bilinear, bool wrap) const
+{
+    return alphaTrim && texture != nullptr && texture->hasTrans && !wrap && !bilinear && !depthTest &&
+           target->width <= MaxTrimmedRow;
+}
+
+bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, const Vertex3D* vertices,
+                                const Rect& clip, uint32_t tint, int32_t drawMode, float tx, float ty, uint32_t* dst)
+{
+    // Only a quad whose colour, depth, w (1) and second texture position are
+    // the same at every corner: of the attributes, only the texture position
+    // can vary. The generic path would copy and test every attribute.
+    const Vertex3D& first = vertices[0];
+    const uint32_t color = first.color != 0 ? first.color : tint;
+    const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
+    double x[4], y[4], z = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex3D& v = vertices[i];
+        double c[4];
+        ToClipSpace(v, tx, ty, halfW, halfH, c);
+        if (i == 0)
+            z = c[2];
+        if (c[3] != 1.0 || c[2] != z || (v.color != 0 ? v.color : tint) != color || v.tu2 != first.tu2 ||
+            v.tv2 != first.tv2 || !std::isfinite(c[0]) || !std::isfinite(c[1]))
+            return false;
+        x[i] = c[0];
+        y[i] = c[1];
+    }
+    // FormsFlatQuad's test for these attributes.
+    const double u[4] = {first.tu, vertices[1].tu, vertices[2].tu, vertices[3].tu};
+    const double v[4] = {first.tv, vertices[1].tv, vertices[2].tv, vertices[3].tv};
+    auto onPlane = [&](const double (&a)[4], double b, double c, double tolerance) {
+        return (a[0] == a[1] && a[0] == a[2] && a[0] == a[3]) || OnPlane(a[0], a[1], a[2], a[3], b, c, tolerance);
+    };
+    double b, c;
+    if (!QuadWeights(x, y, b, c) || !onPlane(u, b, c, TexelTolerance(texture, true)) ||
+        !onPlane(v, b, c, TexelTolerance(texture, false)))
+        return false;
+    // DrawPolygon's set-up of the quad: corners around it are strip
+    // vertices 0, 1, 3, 2, and the plane's triangle is 0, 1, 2.
+    Plane plane;
+    const double halfWidth = double(target->width) / 2, halfHeight = double(target->height) / 2;
+    for (int i = 0; i < 4; ++i)
+        SnapToViewport(plane.poly.v[i], x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
+    const double attributes[AttrCount] = {z, 1.0, 0, 0, first.tu2, first.tv2, double(color >> 24),
+                                          double((color >> 16) & 0xFF), double((color >> 8) & 0xFF),
+                                          double(color & 0xFF)};
+    bool inside = true;
+    for (int i = 0; i < 4; ++i)
+        inside = inside && u[i] >= 0 && u[i] <= 1 && v[i] >= 0 && v[i] <= 1;
+    for (int i = 0; i < 3; ++i) {
+        double* row = plane.corner[i];
+        const double* at = plane.poly.v[i == 2 ? 3 : i];
+        row[0] = at[0];
+        row[1] = at[1];
+        row[2] = 1.0;
+        std::copy(attributes, attributes + AttrCount, row + 3);
+        row[3 + U] = u[i];
+        row[3 + V] = v[i];
+    }
+    plane.mayCut = inside && MayCut(texture, false, false);
+    plane.poly.n = 4;
+    plane.poly.kept = 3;
+    ClipToRect(plane.poly, clip);
+    if (plane.poly.n >= 3)
+        DrawPlane(plane, clip, dst, texture, texels, nullptr, nullptr, drawMode, false, false);
+    return true;
+}
+
 void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip, uint32_t* dst,
                                MemoryImage* texture, const uint32_t* texels, MemoryImage* texture2,
                                const uint32_t* texels2, int32_t drawMode, bool bilinear, bool wrap)
 {
     // Clip space: x, y, w, attributes. Near clip at w = epsilon.
-    Polygon poly;
+    Plane plane;
+    Polygon& poly = plane.poly;
     for (int i = 0; i < count; ++i) {
         const ScreenVertex& s = *corners[i];
         if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.w))
@@ -848,9 +985,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     ClipPoly(poly, 2, nearW, 1);
     if (poly.n < 3)
         return;
-    // Perspective divide and viewport; attributes divided by w. Positions are
-    // snapped to 1/256 pixel so that float noise in the transforms never
-    // moves an edge across a pixel centre.
+    // Perspective divide and viewport; attributes divided by w.
     const double halfW = double(target->width) / 2, halfH = double(target->height) / 2;
     for (int i = 0; i < poly.n; ++i) {
         double* v = poly.v[i];
@@ -872,10 +1007,9 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     // screen edges cut it: one plane for the whole polygon, and for a
     // triangle the very gradients it would have on its own. Its turn gives
     // the sides of the edges.
-    double corner[3][Stride];
     for (int i = 0; i < 3; ++i) {
         const double* from = poly.v[i == 2 && count == 4 ? 3 : i];
-        std::copy(from, from + Stride, corner[i]);
+        std::copy(from, from + Stride, plane.corner[i]);
     }
     // Texels with alpha 0 change no pixel in any of the affine loops: the
     // rows may skip the parts of the texture outside its alpha hull. Texel
@@ -884,34 +1018,28 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     // committed) has nothing to skip and is not scanned for it. Whether the
     // polygon stays inside the texture is known only before the screen cuts
     // it.
-    const bool mayCut = alphaTrim && texture != nullptr && texture->hasTrans && !wrap && !bilinear && !depthTest &&
-                        target->width <= MaxTrimmedRow && InsideTexture(poly);
+    plane.mayCut = MayCut(texture, bilinear, wrap) && InsideTexture(poly);
     // From here on only the positions of the corners matter.
     poly.kept = 3;
-    double left = poly.v[0][0], right = left, top = poly.v[0][1], bottom = top;
-    for (int i = 1; i < poly.n; ++i) {
-        left = std::min(left, poly.v[i][0]);
-        right = std::max(right, poly.v[i][0]);
-        top = std::min(top, poly.v[i][1]);
-        bottom = std::max(bottom, poly.v[i][1]);
-    }
-    if (!(left >= clip.x && right <= double(clip.x) + clip.width && top >= clip.y &&
-          bottom <= double(clip.y) + clip.height)) {
-        ClipPoly(poly, 0, clip.x, 1);
-        ClipPoly(poly, 0, double(clip.x) + clip.width, -1);
-        ClipPoly(poly, 1, clip.y, 1);
-        ClipPoly(poly, 1, double(clip.y) + clip.height, -1);
-    }
+    ClipToRect(poly, clip);
     if (poly.n < 3)
         return;
+    DrawPlane(plane, clip, dst, texture, texels, texture2, texels2, drawMode, bilinear, wrap);
+}
+
+void D3DInterface::DrawPlane(const Plane& plane, const Rect& clip, uint32_t* dst, MemoryImage* texture,
+                             const uint32_t* texels, MemoryImage* texture2, const uint32_t* texels2, int32_t drawMode,
+                             bool bilinear, bool wrap)
+{
+    const Polygon& poly = plane.poly;
     const Stage s1{texture, texels, texture != nullptr && !texture->hasAlpha && !texture->hasTrans};
     const Stage s2{texture2, texels2, false};
     const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
     float* depthRows = depthTest ? depth.data() : nullptr;
-    const double* a = corner[0];
-    const double* b = corner[1];
-    const double* c = corner[2];
+    const double* a = plane.corner[0];
+    const double* b = plane.corner[1];
+    const double* c = plane.corner[2];
     const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
     if (std::fabs(det) < 1e-9)
         return;
@@ -979,7 +1107,7 @@ void D3DInterface::DrawPolygon(const ScreenVertex* const* corners, int32_t count
     fill.flat = (uint32_t(fill.flatColor[0] >> 16) << 24) | (uint32_t(fill.flatColor[1] >> 16) << 16) |
                (uint32_t(fill.flatColor[2] >> 16) << 8) | uint32_t(fill.flatColor[3] >> 16);
     fill.white = fill.flat == 0xFFFFFFFFu;
-    if (mayCut && !gouraud && !CutToAlpha(edges, texture->GetAlphaHull(), fill))
+    if (plane.mayCut && !gouraud && !CutToAlpha(edges, texture->GetAlphaHull(), fill))
         return;
     affinePolygons[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
         edges, clip, fill);

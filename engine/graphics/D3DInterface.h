@@ -50,6 +50,10 @@ public:
     // it outside the texture's alpha hull (on by default); off visits every
     // pixel of the polygon, with the same pixels changed.
     void SetAlphaTrim(bool on) { alphaTrim = on; }
+    // Lets the quads of 2D drawing (sprites, particles) skip the generic
+    // polygon set-up (on by default); off sets them up as any polygon, with
+    // the same pixels.
+    void SetFlatQuads(bool on) { flatQuads = on; }
     // The projection in use outside Begin3D: centred space to pixels, 1:1.
     static Matrix4 DefaultProjection(int32_t width, int32_t height);
 
@@ -66,6 +70,22 @@ private:
     void DrawPolygon(const ScreenVertex* const* corners, int32_t count, const Rect& clip, uint32_t* dst,
                      MemoryImage* texture, const uint32_t* texels, MemoryImage* texture2, const uint32_t* texels2,
                      int32_t drawMode, bool bilinear, bool wrap);
+    // DrawPolygon's rows, once its corners are in pixels and clipped.
+    struct Plane;
+    void DrawPlane(const Plane& plane, const Rect& clip, uint32_t* dst, MemoryImage* texture, const uint32_t* texels,
+                   MemoryImage* texture2, const uint32_t* texels2, int32_t drawMode, bool bilinear, bool wrap);
+    // The quad of a strip of two triangles as sprites and particles make it
+    // (one flat colour, no perspective, with one texture, nearest-sampled
+    // and clamped, and no depth test), drawn as the generic path draws it
+    // but without copying and testing every attribute. False, having drawn
+    // nothing, when the strip is not such a quad.
+    bool DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, const Vertex3D* vertices, const Rect& clip,
+                      uint32_t tint, int32_t drawMode, float tx, float ty, uint32_t* dst);
+    // A strip vertex's clip-space position (x, y, z, w) by the transform.
+    void ToClipSpace(const Vertex3D& v, float tx, float ty, float halfW, float halfH, double (&c)[4]) const;
+    // Whether polygons drawn so may skip the texels outside the texture's
+    // alpha hull, where they stay inside the texture.
+    bool MayCut(const MemoryImage* texture, bool bilinear, bool wrap) const;
 
     MemoryImage* target;
     Matrix4 world, view, projection;
@@ -79,6 +99,7 @@ private:
     bool avx2 = true;
     bool avx512 = true;
     bool alphaTrim = true;
+    bool flatQuads = true;
     std::vector<float> depth;
 };
 

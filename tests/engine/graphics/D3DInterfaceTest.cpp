@@ -408,6 +408,72 @@ TEST(D3DInterfaceTest, VeryWideTexturesGiveThePlainPixels)
     }
 }
 
+// The quads of 2D drawing skip the generic polygon set-up: they must change
+// exactly the pixels the generic path changes, in every loop: quads turned,
+// mirrored, scaled, across the clip edges and wholly outside. Among them,
+// strips the short path must leave to the generic one: vertex colours that
+// differ, a second texture position or a depth that varies, a texture bent
+// along the diagonal, a line, a NaN.
+TEST(D3DInterfaceTest, FlatQuadsDrawWhatTheGenericPathDraws)
+{
+    MemoryImage disc = Kiva::Test::SoftDisc(16);
+    MemoryImage sprite = Kiva::Test::Sprite();
+    auto draw = [&](bool flatQuads) {
+        return ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
+            device.SetFlatQuads(flatQuads);
+            for (int i = 0; i < 24; ++i) {
+                const float size = i % 6 == 5 ? 70.0f : 5.0f + float(i % 5) * 6.0f;
+                const Color tint = i % 3 == 0 ? Color::White : Color(200, 80 + i * 6, 220, 150);
+                WholeTextureQuad(device, i % 2 == 0 ? &disc : &sprite, float((i * 37) % 120), float((i * 31) % 90),
+                                 i % 4 == 1 ? -size : size, size * (1.0f + 0.1f * float(i % 3)), 0.31f * float(i),
+                                 tint, i % 2);
+            }
+            TurnedQuad(device, &sprite, 60, 45, 20, 0.3f, 1.4f, {4, 3, 112, 84}, Color::White, 1, false);
+            TurnedQuad(device, &disc, 90, 20, 12, 1.1f, 1.0f, {0, 0, 120, 90}, Color(255, 40, 90, 255), 0, false);
+            const Rect clip{0, 0, 120, 90};
+            // Vertices: x, -y, z, u, v, u2, v2, colour.
+            auto quad = [&](std::array<Vertex3D, 4> v, int32_t mode) {
+                device.DrawTriangleStrip(&disc, nullptr, v.data(), 2, clip, Color(255, 200, 255, 100), mode, 1.5f,
+                                         -2.25f, false, false);
+            };
+            const uint32_t red = 0xC0FF4020u;
+            quad({Vertex3D{10, -80, 1, 0, 1, 0, 0, red}, Vertex3D{10, -60, 1, 0, 0, 0, 0, red},
+                  Vertex3D{30, -80, 1, 1, 1, 0, 0, red}, Vertex3D{30, -60, 1, 1, 0, 0, 0, red}},
+                 1);
+            quad({Vertex3D{35, -80, 1, 0, 1, 0, 0, red}, Vertex3D{35, -60, 1, 0, 0, 0, 0, 0},
+                  Vertex3D{55, -80, 1, 1, 1, 0, 0, red}, Vertex3D{55, -60, 1, 1, 0, 0, 0, red}},
+                 0);
+            quad({Vertex3D{60, -80, 1, 0, 1, 0, 0, 0}, Vertex3D{60, -60, 1, 0, 0, 0.5f, 0, 0},
+                  Vertex3D{80, -80, 1, 1, 1, 0, 0, 0}, Vertex3D{80, -60, 1, 1, 0, 0, 0, 0}},
+                 1);
+            quad({Vertex3D{85, -80, 1, 0, 1, 0, 0, 0}, Vertex3D{85, -60, 2, 0, 0, 0, 0, 0},
+                  Vertex3D{105, -80, 1, 1, 1, 0, 0, 0}, Vertex3D{105, -60, 1, 1, 0, 0, 0, 0}},
+                 1);
+            quad({Vertex3D{4, -40, 1, 0, 1, 0, 0, 0}, Vertex3D{10, -24, 1, 0, 0, 0, 0, 0},
+                  Vertex3D{40, -40, 1, 1, 1, 0, 0, 0}, Vertex3D{30, -24, 1, 1, 0, 0, 0, 0}},
+                 0);
+            quad({Vertex3D{5, -5, 1, -0.5f, 1.5f, 0, 0, 0}, Vertex3D{5, -15, 1, -0.5f, 0, 0, 0, 0},
+                  Vertex3D{20, -5, 1, 1, 1.5f, 0, 0, 0}, Vertex3D{20, -15, 1, 1, 0, 0, 0, 0}},
+                 1);
+            quad({Vertex3D{50, -50, 1, 0, 1, 0, 0, 0}, Vertex3D{60, -60, 1, 0, 0, 0, 0, 0},
+                  Vertex3D{70, -70, 1, 1, 1, 0, 0, 0}, Vertex3D{80, -80, 1, 1, 0, 0, 0, 0}},
+                 1);
+            quad({Vertex3D{50, -50, 1, 0, 1, 0, 0, 0}, Vertex3D{std::nanf(""), -40, 1, 0, 0, 0, 0, 0},
+                  Vertex3D{70, -50, 1, 1, 1, 0, 0, 0}, Vertex3D{70, -40, 1, 1, 0, 0, 0, 0}},
+                 1);
+            quad({Vertex3D{-10, -95, 1, 0, 1, 0, 0, 0}, Vertex3D{-10, -70, 1, 0, 0, 0, 0, 0},
+                  Vertex3D{20, -95, 1, 1, 1, 0, 0, 0}, Vertex3D{20, -70, 1, 1, 0, 0, 0, 0}},
+                 1);
+            quad({Vertex3D{125, -30, 1, 0, 1, 0, 0, 0}, Vertex3D{125, -10, 1, 0, 0, 0, 0, 0},
+                  Vertex3D{150, -30, 1, 1, 1, 0, 0, 0}, Vertex3D{150, -10, 1, 1, 0, 0, 0, 0}},
+                 1);
+        });
+    };
+    const std::vector<uint32_t> flat = draw(true);
+    EXPECT_EQ(flat, draw(false));
+    EXPECT_NE(flat, Kiva::Test::Background(120, 90).bits);
+}
+
 // Coverage at the clip edges: quads turned across every edge of a clip
 // rectangle cover exactly the pixels whose centres lie inside both, on the
 // clip's first and last rows and columns too (a corner made by clipping
