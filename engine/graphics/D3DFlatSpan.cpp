@@ -3,8 +3,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
+
+#include "engine/graphics/Blend.h"
 
 namespace Kiva {
 
@@ -20,11 +23,47 @@ __attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// Four texels as 16-bit channels, modulated by flat16 unless White.
-template <bool White>
-__attribute__((target("avx2,fma"))) inline __m256i Modulate16(__m256i s16, __m256i flat16)
+// For each channel value m, a factor F with (c * F + 2^14) >> 15 equal to
+// Blend::MulRound(c, m) for every channel value c: one rounding multiply
+// (vpmulhrsw) instead of a multiply, an add and a multiply. Such an F exists
+// for every m; it is found once, by trying those next to m * 2^15 / 255.
+int16_t ModulateFactor(uint32_t m)
 {
-    return White ? s16 : Div255(_mm256_mullo_epi16(s16, flat16));
+    static const std::array<int16_t, 256> factors = [] {
+        std::array<int16_t, 256> out{};
+        for (int32_t channel = 0; channel < 256; ++channel) {
+            const int32_t near = channel * 32768 / 255;
+            for (int32_t f = std::max(0, near - 4); f <= std::min(32767, near + 4); ++f) {
+                bool exact = true;
+                for (uint32_t c = 0; c < 256 && exact; ++c)
+                    exact = ((c * uint32_t(f) + 16384) >> 15) == Blend::MulRound(c, uint32_t(channel));
+                if (exact) {
+                    out[size_t(channel)] = int16_t(f);
+                    break;
+                }
+            }
+        }
+        return out;
+    }();
+    return factors[m & 0xFF];
+}
+
+// ModulateFactor of each channel of the ARGB colour flat, as the four words
+// of a pixel's 16-bit channels (blue first).
+int64_t ModulateFactors(uint32_t flat)
+{
+    uint64_t words = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        words = (words << 16) | uint16_t(ModulateFactor(flat >> shift));
+    return int64_t(words);
+}
+
+// Four texels as 16-bit channels, modulated by the colour whose factors
+// (ModulateFactors) are factor16 unless White.
+template <bool White>
+__attribute__((target("avx2,fma"))) inline __m256i Modulate16(__m256i s16, __m256i factor16)
+{
+    return White ? s16 : _mm256_mulhrs_epi16(s16, factor16);
 }
 
 // Each pixel's alpha word into its four words.
@@ -59,11 +98,11 @@ __attribute__((target("avx2,fma"))) inline __m256i Over16(__m256i s16, __m256i d
 // its alpha-weighted texel value, added with byte saturation (the same as
 // min(d + c, 255)), alpha gaining 0. Otherwise the texel goes over d.
 template <bool Additive, bool White>
-__attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, __m256i flat16)
+__attribute__((target("avx2,fma"))) inline __m256i Blend8(__m256i s, __m256i d, __m256i factor16)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i sLo = Modulate16<White>(_mm256_unpacklo_epi8(s, zero), flat16);
-    const __m256i sHi = Modulate16<White>(_mm256_unpackhi_epi8(s, zero), flat16);
+    const __m256i sLo = Modulate16<White>(_mm256_unpacklo_epi8(s, zero), factor16);
+    const __m256i sHi = Modulate16<White>(_mm256_unpackhi_epi8(s, zero), factor16);
     if (Additive) {
         const __m256i lo = Div255(_mm256_mullo_epi16(sLo, ColourAlphaWords(sLo)));
         const __m256i hi = Div255(_mm256_mullo_epi16(sHi, ColourAlphaWords(sHi)));
@@ -90,7 +129,7 @@ template <bool Additive, bool White>
 __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Rows& rows)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(span.flat)), zero);
+    const __m256i factor16 = _mm256_set1_epi64x(ModulateFactors(span.flat));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i width = _mm256_set1_epi32(span.tw);
     const __m256i maxX = _mm256_set1_epi32(span.tw - 1), maxY = _mm256_set1_epi32(span.th - 1);
@@ -109,7 +148,7 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
         for (; i + 8 <= count; i += 8) {
             __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
             __m256i* out = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), flat16));
+            _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), factor16));
             u = _mm256_add_epi32(u, du8);
             v = _mm256_add_epi32(v, dv8);
         }
@@ -122,13 +161,13 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
             // Whole group: the pixels past the row are written back as read.
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
             __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
-            __m256i blended = _mm256_blendv_epi8(d, Blend8<Additive, White>(s, d, flat16), mask);
+            __m256i blended = _mm256_blendv_epi8(d, Blend8<Additive, White>(s, d, factor16), mask);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blended);
             continue;
         }
         __m256i s =
             _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8(u, v, width, maxX, maxY), mask, 4);
-        _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), flat16));
+        _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), factor16));
     }
 }
 
@@ -184,9 +223,9 @@ KIVA_AVX512 inline __m512i Div255x(__m512i x)
 }
 
 template <bool White>
-KIVA_AVX512 inline __m512i Modulate16x(__m512i s16, __m512i flat16)
+KIVA_AVX512 inline __m512i Modulate16x(__m512i s16, __m512i factor16)
 {
-    return White ? s16 : Div255x(_mm512_mullo_epi16(s16, flat16));
+    return White ? s16 : _mm512_mulhrs_epi16(s16, factor16);
 }
 
 KIVA_AVX512 inline __m512i AlphaWordsx(__m512i s16)
@@ -211,11 +250,11 @@ KIVA_AVX512 inline __m512i Over16x(__m512i s16, __m512i d16)
 }
 
 template <bool Additive, bool White>
-KIVA_AVX512 inline __m512i Blend16x(__m512i s, __m512i d, __m512i flat16)
+KIVA_AVX512 inline __m512i Blend16x(__m512i s, __m512i d, __m512i factor16)
 {
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i sLo = Modulate16x<White>(_mm512_unpacklo_epi8(s, zero), flat16);
-    const __m512i sHi = Modulate16x<White>(_mm512_unpackhi_epi8(s, zero), flat16);
+    const __m512i sLo = Modulate16x<White>(_mm512_unpacklo_epi8(s, zero), factor16);
+    const __m512i sHi = Modulate16x<White>(_mm512_unpackhi_epi8(s, zero), factor16);
     if (Additive) {
         const __m512i lo = Div255x(_mm512_mullo_epi16(sLo, ColourAlphaWordsx(sLo)));
         const __m512i hi = Div255x(_mm512_mullo_epi16(sHi, ColourAlphaWordsx(sHi)));
@@ -253,8 +292,7 @@ KIVA_AVX512 inline __m256i TexelIndexLow8(__m512i u, __m512i v, __m512i maxX, __
 template <bool Additive, bool White>
 KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& rows)
 {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i flat16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(span.flat)), zero);
+    const __m512i factor16 = _mm512_set1_epi64(ModulateFactors(span.flat));
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // A texel's index is x + y * tw from the words (x, y) by one multiply-add
     // of word pairs: x clamped as a number, v clamped in 16.16 and its
@@ -281,7 +319,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
                 _mm512_castsi256_si512(_mm256_i32gather_epi32(base, _mm512_castsi512_si256(index), 4)),
                 _mm256_i32gather_epi32(base, _mm512_extracti64x4_epi64(index, 1), 4), 1);
             const __m512i d = _mm512_loadu_si512(dst + i);
-            _mm512_storeu_si512(dst + i, Blend16x<Additive, White>(s, d, flat16));
+            _mm512_storeu_si512(dst + i, Blend16x<Additive, White>(s, d, factor16));
             u = _mm512_add_epi32(u, du16);
             v = _mm512_add_epi32(v, dv16);
         }
@@ -290,7 +328,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
             const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
             const __m512i s = Gather16(texels, index, live);
             const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
-            _mm512_mask_storeu_epi32(dst + i, live, Blend16x<Additive, White>(s, d, flat16));
+            _mm512_mask_storeu_epi32(dst + i, live, Blend16x<Additive, White>(s, d, factor16));
         } else if (i < count) {
             // At most eight pixels left: half-width vectors do half the work.
             const __mmask8 live = __mmask8((1u << (count - i)) - 1);
@@ -300,7 +338,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
                                                           _mm256_movm_epi32(live), 4);
             const __m256i d = _mm256_maskz_loadu_epi32(live, dst + i);
             _mm256_mask_storeu_epi32(dst + i, live,
-                                     Blend8<Additive, White>(s, d, _mm512_castsi512_si256(flat16)));
+                                     Blend8<Additive, White>(s, d, _mm512_castsi512_si256(factor16)));
         }
     }
 }

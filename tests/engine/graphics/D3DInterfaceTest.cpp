@@ -7,6 +7,7 @@
 
 #include "GoldenImage.h"
 #include "TestPictures.h"
+#include "engine/graphics/Blend.h"
 #include "engine/graphics/CpuFeatures.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Graphics.h"
@@ -257,6 +258,40 @@ TEST(D3DInterfaceTest, SimdAndPlainLoopsAgreeOnEverySpanWidth)
     });
     MemoryImage untouched = Kiva::Test::Background(200, 64);
     EXPECT_NE(plain, untouched.bits);
+}
+
+// Every texel channel value modulated by every tint channel value, in every
+// loop: row m of the screen is a texture of the values 0 .. 255, pixel for
+// texel, tinted m. Opaque texels drawn normally show the modulated colour
+// itself; white texels added show the modulated alpha.
+TEST(D3DInterfaceTest, EveryChannelValueIsModulatedAsThePlainLoopDoes)
+{
+    std::vector<uint32_t> colours(256), alphas(256);
+    for (uint32_t x = 0; x < 256; ++x) {
+        colours[x] = 0xFF000000u | x * 0x010101u;
+        alphas[x] = (x << 24) | 0xFFFFFFu;
+    }
+    for (bool additive : {false, true}) {
+        MemoryImage texture;
+        texture.SetBits((additive ? alphas : colours).data(), 256, 1);
+        const std::vector<uint32_t> plain = ExpectSamePixelsWithEveryLoop(256, 256, [&](D3DInterface& device) {
+            for (int32_t m = 0; m < 256; ++m) {
+                const Vertex3D v[4] = {{0, -float(m + 1), 1, 0, 1, 0, 0, 0},
+                                       {0, -float(m), 1, 0, 0, 0, 0, 0},
+                                       {256, -float(m + 1), 1, 1, 1, 0, 0, 0},
+                                       {256, -float(m), 1, 1, 0, 0, 0, 0}};
+                const Color tint = additive ? Color(255, 255, 255, m) : Color(m, m, m, 255);
+                device.DrawTriangleStrip(&texture, nullptr, v, 2, {0, 0, 256, 256}, tint, additive ? 1 : 0, 0, 0,
+                                         false, false);
+            }
+        });
+        if (additive)
+            continue;
+        for (uint32_t m = 0; m < 256; ++m)
+            for (uint32_t x = 0; x < 256; ++x) {
+                ASSERT_EQ(plain[m * 256 + x], 0xFF000000u | Blend::MulRound(x, m) * 0x010101u) << m << " " << x;
+            }
+    }
 }
 
 // A strip's two triangles that form a flat quad are drawn as one polygon.
