@@ -26,35 +26,35 @@ __attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
 // For each channel value m, a factor F with (c * F + 2^14) >> 15 equal to
 // Blend::MulRound(c, m) for every channel value c: one rounding multiply
 // (vpmulhrsw) instead of a multiply, an add and a multiply. Such an F exists
-// for every m; it is found once, by trying those next to m * 2^15 / 255.
-int16_t ModulateFactor(uint32_t m)
+// for every m; it is found by trying those next to m * 2^15 / 255, once, as
+// the program starts (well under a millisecond).
+std::array<int16_t, 256> FindModulateFactors()
 {
-    static const std::array<int16_t, 256> factors = [] {
-        std::array<int16_t, 256> out{};
-        for (int32_t channel = 0; channel < 256; ++channel) {
-            const int32_t near = channel * 32768 / 255;
-            for (int32_t f = std::max(0, near - 4); f <= std::min(32767, near + 4); ++f) {
-                bool exact = true;
-                for (uint32_t c = 0; c < 256 && exact; ++c)
-                    exact = ((c * uint32_t(f) + 16384) >> 15) == Blend::MulRound(c, uint32_t(channel));
-                if (exact) {
-                    out[size_t(channel)] = int16_t(f);
-                    break;
-                }
+    std::array<int16_t, 256> factors{};
+    for (int32_t m = 0; m < 256; ++m) {
+        const int32_t near = m * 32768 / 255;
+        for (int32_t f = std::max(0, near - 4); f <= std::min(32767, near + 4); ++f) {
+            bool exact = true;
+            for (uint32_t c = 0; c < 256 && exact; ++c)
+                exact = ((c * uint32_t(f) + 16384) >> 15) == Blend::MulRound(c, uint32_t(m));
+            if (exact) {
+                factors[size_t(m)] = int16_t(f);
+                break;
             }
         }
-        return out;
-    }();
-    return factors[m & 0xFF];
+    }
+    return factors;
 }
 
-// ModulateFactor of each channel of the ARGB colour flat, as the four words
+const std::array<int16_t, 256> modulateFactors = FindModulateFactors();
+
+// The factor of each channel of the ARGB colour flat, as the four words
 // of a pixel's 16-bit channels (blue first).
 int64_t ModulateFactors(uint32_t flat)
 {
     uint64_t words = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
-        words = (words << 16) | uint16_t(ModulateFactor(flat >> shift));
+        words = (words << 16) | uint16_t(modulateFactors[(flat >> shift) & 0xFF]);
     return int64_t(words);
 }
 
