@@ -371,6 +371,20 @@ void WholeTextureQuad(D3DInterface& device, MemoryImage* texture, float cx, floa
     device.DrawTriangleStrip(texture, nullptr, v, 2, {4, 3, 112, 84}, tint, mode, 0, 0, false, false);
 }
 
+// 32 whole-texture quads of two textures over a 120 x 90 screen: turned
+// (and not), mirrored, scaled far up and down, across the clip edges, in
+// both blend modes, tinted and not.
+void ScatteredQuads(D3DInterface& device, MemoryImage* first, MemoryImage* second)
+{
+    for (int i = 0; i < 32; ++i) {
+        const float size = i % 6 == 5 ? 90.0f : 6.0f + float(i % 5) * 7.0f;
+        const Color tint = i % 3 == 0 ? Color::White : Color(220, 90 + i * 5, 200, 140);
+        WholeTextureQuad(device, (i / 2) % 2 == 0 ? first : second, float((i * 41) % 120), float((i * 29) % 90),
+                         i % 4 == 1 ? -size : size, size * (1.0f + 0.1f * float(i % 3)),
+                         i % 8 == 3 ? 0.0f : 0.23f * float(i), tint, i % 2);
+    }
+}
+
 // A polygon inside its texture visits only the part of it with alpha. The
 // same pixels must change as when every pixel is visited: quads turned (and
 // not: then some cuts bound the rows instead), mirrored, scaled far up and
@@ -391,14 +405,7 @@ TEST(D3DInterfaceTest, QuadsTrimmedToTheirTexturesAlphaChangeTheSamePixels)
     auto draw = [&](bool trim) {
         return ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
             device.SetAlphaTrim(trim);
-            for (int i = 0; i < 32; ++i) {
-                const float size = i % 6 == 5 ? 90.0f : 6.0f + float(i % 5) * 7.0f;
-                const Color tint = i % 3 == 0 ? Color::White : Color(220, 90 + i * 5, 200, 140);
-                WholeTextureQuad(device, (i / 2) % 2 == 0 ? &disc : &band, float((i * 41) % 120),
-                                 float((i * 29) % 90), i % 4 == 1 ? -size : size,
-                                 size * (1.0f + 0.1f * float(i % 3)), i % 8 == 3 ? 0.0f : 0.23f * float(i), tint,
-                                 i % 2);
-            }
+            ScatteredQuads(device, &disc, &band);
             TurnedQuad(device, &disc, 30, 60, 25, 0.7f, 0.5f, {4, 3, 112, 84}, Color::White, 1, false);
             TurnedQuad(device, &band, 80, 30, 25, 2.1f, 0.9f, {4, 3, 112, 84}, Color(200, 255, 90, 40), 0, false);
             WholeTextureQuad(device, &clear, 60, 45, 40, 30, 0.5f, Color::White, 1);
@@ -456,13 +463,7 @@ TEST(D3DInterfaceTest, FlatQuadsDrawWhatTheGenericPathDraws)
     auto draw = [&](bool flatQuads) {
         return ExpectSamePixelsWithEveryLoop(120, 90, [&](D3DInterface& device) {
             device.SetFlatQuads(flatQuads);
-            for (int i = 0; i < 24; ++i) {
-                const float size = i % 6 == 5 ? 70.0f : 5.0f + float(i % 5) * 6.0f;
-                const Color tint = i % 3 == 0 ? Color::White : Color(200, 80 + i * 6, 220, 150);
-                WholeTextureQuad(device, i % 2 == 0 ? &disc : &sprite, float((i * 37) % 120), float((i * 31) % 90),
-                                 i % 4 == 1 ? -size : size, size * (1.0f + 0.1f * float(i % 3)), 0.31f * float(i),
-                                 tint, i % 2);
-            }
+            ScatteredQuads(device, &disc, &sprite);
             TurnedQuad(device, &sprite, 60, 45, 20, 0.3f, 1.4f, {4, 3, 112, 84}, Color::White, 1, false);
             TurnedQuad(device, &disc, 90, 20, 12, 1.1f, 1.0f, {0, 0, 120, 90}, Color(255, 40, 90, 255), 0, false);
             const Rect clip{0, 0, 120, 90};
