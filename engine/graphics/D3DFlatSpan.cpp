@@ -26,9 +26,9 @@ __attribute__((target("avx2,fma"))) inline __m256i Div255(__m256i x)
 // For each channel value m, a factor F with (c * F + 2^14) >> 15 equal to
 // Blend::MulRound(c, m) for every channel value c: one rounding multiply
 // (vpmulhrsw) instead of a multiply, an add and a multiply. Such an F exists
-// for every m; it is found by trying those next to m * 2^15 / 255, once, as
-// the program starts (well under a millisecond).
-std::array<int16_t, 256> FindModulateFactors()
+// for every m; it is found by trying those next to m * 2^15 / 255, once
+// (well under a millisecond), out of line so that its callers stay small.
+[[gnu::noinline]] std::array<int16_t, 256> FindModulateFactors()
 {
     std::array<int16_t, 256> factors{};
     for (int32_t m = 0; m < 256; ++m) {
@@ -46,15 +46,14 @@ std::array<int16_t, 256> FindModulateFactors()
     return factors;
 }
 
-const std::array<int16_t, 256> modulateFactors = FindModulateFactors();
-
 // The factor of each channel of the ARGB colour flat, as the four words
 // of a pixel's 16-bit channels (blue first).
 int64_t ModulateFactors(uint32_t flat)
 {
+    static const std::array<int16_t, 256> factors = FindModulateFactors();
     uint64_t words = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
-        words = (words << 16) | uint16_t(modulateFactors[(flat >> shift) & 0xFF]);
+        words = (words << 16) | uint16_t(factors[(flat >> shift) & 0xFF]);
     return int64_t(words);
 }
 
