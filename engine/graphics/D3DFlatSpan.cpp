@@ -199,20 +199,15 @@ namespace {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// The live lanes of sixteen texels (others 0) by two eight-lane gathers of
-// the AVX2 encoding: on the processors measured those are much faster than
-// the AVX-512 gathers.
-KIVA_AVX512 inline __m512i Gather16(const uint32_t* texels, __m512i index, __mmask16 live)
+// Sixteen texels by two eight-lane gathers of the AVX2 encoding: on the
+// processors measured those are much faster than the AVX-512 gathers. Every
+// lane's index is clamped into the texture, so no lane needs a mask: lanes
+// past a row's end read a texel that is never stored.
+KIVA_AVX512 inline __m512i Gather16(const uint32_t* texels, __m512i index)
 {
     const int* base = reinterpret_cast<const int*>(texels);
-    const __m256i none = _mm256_setzero_si256();
-    const __m256i low =
-        _mm256_mask_i32gather_epi32(none, base, _mm512_castsi512_si256(index), _mm256_movm_epi32(__mmask8(live)), 4);
-    if ((live >> 8) == 0)
-        return _mm512_zextsi256_si512(low);
-    const __m256i high = _mm256_mask_i32gather_epi32(none, base, _mm512_extracti64x4_epi64(index, 1),
-                                                     _mm256_movm_epi32(__mmask8(live >> 8)), 4);
-    return _mm512_inserti64x4(_mm512_zextsi256_si512(low), high, 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_i32gather_epi32(base, _mm512_castsi512_si256(index), 4)),
+                              _mm256_i32gather_epi32(base, _mm512_extracti64x4_epi64(index, 1), 4), 1);
 }
 
 // Div255, Modulate16, AlphaWords, Over16 and Blend8 at twice the width.
@@ -312,11 +307,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(rows.v[r]), laneV);
         int32_t i = 0;
         for (; count - i >= 16; i += 16) {
-            const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
-            const int* base = reinterpret_cast<const int*>(texels);
-            const __m512i s = _mm512_inserti64x4(
-                _mm512_castsi256_si512(_mm256_i32gather_epi32(base, _mm512_castsi512_si256(index), 4)),
-                _mm256_i32gather_epi32(base, _mm512_extracti64x4_epi64(index, 1), 4), 1);
+            const __m512i s = Gather16(texels, TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
             const __m512i d = _mm512_loadu_si512(dst + i);
             _mm512_storeu_si512(dst + i, Blend16x<Additive, White>(s, d, factor16));
             u = _mm512_add_epi32(u, du16);
@@ -324,17 +315,14 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
         }
         if (count - i > 8) {
             const __mmask16 live = __mmask16((1u << (count - i)) - 1);
-            const __m512i index = TexelIndex16(u, v, maxX, maxV, whole, pairWeights);
-            const __m512i s = Gather16(texels, index, live);
+            const __m512i s = Gather16(texels, TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
             const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
             _mm512_mask_storeu_epi32(dst + i, live, Blend16x<Additive, White>(s, d, factor16));
         } else if (i < count) {
             // At most eight pixels left: half-width vectors do half the work.
             const __mmask8 live = __mmask8((1u << (count - i)) - 1);
-            const __m256i zero8 = _mm256_setzero_si256();
-            const __m256i index = TexelIndexLow8(u, v, maxX, maxV, whole, pairWeights);
-            const __m256i s = _mm256_mask_i32gather_epi32(zero8, reinterpret_cast<const int*>(texels), index,
-                                                          _mm256_movm_epi32(live), 4);
+            const __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels),
+                                                     TexelIndexLow8(u, v, maxX, maxV, whole, pairWeights), 4);
             const __m256i d = _mm256_maskz_loadu_epi32(live, dst + i);
             _mm256_mask_storeu_epi32(dst + i, live,
                                      Blend8<Additive, White>(s, d, _mm512_castsi512_si256(factor16)));
