@@ -23,6 +23,22 @@ namespace {
 // they interpolate linearly in screen space.
 enum Attr { Z, InvW, U, V, U2, V2, CA, CR, CG, CB, AttrCount };
 
+// A strip vertex's attributes before the divide by w: its depth z, 1 / w
+// as 1, its texture positions and its colour col (ARGB) as channels.
+void SetAttributes(double* a, const Vertex3D& v, double z, uint32_t col)
+{
+    a[Z] = z;
+    a[InvW] = 1;
+    a[U] = v.tu;
+    a[V] = v.tv;
+    a[U2] = v.tu2;
+    a[V2] = v.tv2;
+    a[CA] = col >> 24;
+    a[CR] = (col >> 16) & 0xFF;
+    a[CG] = (col >> 8) & 0xFF;
+    a[CB] = col & 0xFF;
+}
+
 // Vertices 0 .. 3 of a strip's two triangles in order around the quad they make.
 constexpr int quadRing[4] = {0, 1, 3, 2};
 
@@ -202,16 +218,7 @@ void D3DInterface::DrawTriangleStrip(MemoryImage* texture, MemoryImage* texture2
         s.x = c[0];
         s.y = c[1];
         s.w = c[3];
-        s.a[Z] = c[2];
-        s.a[InvW] = 1;
-        s.a[U] = v.tu;
-        s.a[V] = v.tv;
-        s.a[U2] = v.tu2;
-        s.a[V2] = v.tv2;
-        s.a[CA] = col >> 24;
-        s.a[CR] = (col >> 16) & 0xFF;
-        s.a[CG] = (col >> 8) & 0xFF;
-        s.a[CB] = col & 0xFF;
+        SetAttributes(s.a, v, c[2], col);
     }
     for (int32_t t = 0; t < triangleCount;) {
         const ScreenVertex* v = clipVerts + t;
@@ -943,9 +950,6 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
     const double halfWidth = double(target->width) / 2, halfHeight = double(target->height) / 2;
     for (int i = 0; i < 4; ++i)
         SnapToViewport(plane.poly.v[i], x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
-    const double attributes[AttrCount] = {z, 1.0, 0, 0, first.tu2, first.tv2, double(color >> 24),
-                                          double((color >> 16) & 0xFF), double((color >> 8) & 0xFF),
-                                          double(color & 0xFF)};
     bool inside = true;
     for (int i = 0; i < 4; ++i)
         inside = inside && u[i] >= 0 && u[i] <= 1 && v[i] >= 0 && v[i] <= 1;
@@ -955,9 +959,7 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
         row[0] = at[0];
         row[1] = at[1];
         row[2] = 1.0;
-        std::copy(attributes, attributes + AttrCount, row + 3);
-        row[3 + U] = u[i];
-        row[3 + V] = v[i];
+        SetAttributes(row + 3, vertices[i], z, color);
     }
     plane.mayCut = inside && MayCut(texture, false, false);
     plane.poly.n = 4;
