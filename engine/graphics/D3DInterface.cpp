@@ -354,14 +354,20 @@ void ClipToRect(Polygon& poly, const Rect& clip)
     ClipPoly(poly, 1, double(clip.y) + clip.height, -1);
 }
 
+// Whether a corner's texture position (u, v), divided by w, lies in
+// 0 .. 1 / w.
+bool InsideTexture(double u, double v, double iw)
+{
+    return u >= 0 && u <= iw && v >= 0 && v <= iw;
+}
+
 // Whether every corner's texture position lies in 0 .. 1 (w > 0 after the
 // near clip): every pixel then samples inside the texture, up to rounding.
 bool InsideTexture(const Polygon& poly)
 {
     for (int i = 0; i < poly.n; ++i) {
         const double* v = poly.v[i];
-        const double iw = v[3 + InvW];
-        if (!(v[3 + U] >= 0 && v[3 + U] <= iw && v[3 + V] >= 0 && v[3 + V] <= iw))
+        if (!InsideTexture(v[3 + U], v[3 + V], v[3 + InvW]))
             return false;
     }
     return true;
@@ -952,7 +958,7 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
         SnapToViewport(plane.poly.v[i], x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
     bool inside = true;
     for (int i = 0; i < 4; ++i)
-        inside = inside && u[i] >= 0 && u[i] <= 1 && v[i] >= 0 && v[i] <= 1;
+        inside = inside && InsideTexture(u[i], v[i], 1.0);
     for (int i = 0; i < 3; ++i) {
         double* row = plane.corner[i];
         const double* at = plane.poly.v[i == 2 ? 3 : i];
