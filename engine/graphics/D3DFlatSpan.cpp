@@ -121,13 +121,31 @@ __attribute__((target("avx2,fma"))) inline __m256i TexelIndex8(__m256i u, __m256
     return _mm256_add_epi32(_mm256_mullo_epi32(y, width), x);
 }
 
+// Texels by index, four or eight: scalar loads put into lanes. On the
+// processors measured this takes about half the time of a gather
+// instruction, whose cost hardly depends on its lanes or mask. Every index
+// must lie in the texture.
+__attribute__((target("avx2,fma"))) inline __m128i Fetch4(const uint32_t* texels, __m128i index)
+{
+    const uint64_t low = uint64_t(_mm_cvtsi128_si64(index)), high = uint64_t(_mm_extract_epi64(index, 1));
+    __m128i t = _mm_cvtsi32_si128(int32_t(texels[uint32_t(low)]));
+    t = _mm_insert_epi32(t, int32_t(texels[low >> 32]), 1);
+    t = _mm_insert_epi32(t, int32_t(texels[uint32_t(high)]), 2);
+    return _mm_insert_epi32(t, int32_t(texels[high >> 32]), 3);
+}
+
+__attribute__((target("avx2,fma"))) inline __m256i Fetch8(const uint32_t* texels, __m256i index)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Fetch4(texels, _mm256_castsi256_si128(index))),
+                                   Fetch4(texels, _mm256_extracti128_si256(index, 1)), 1);
+}
+
 // Eight pixels at a time. The last one to seven pixels of a row go through
 // one group whose other pixels are stored back unchanged, or, at the end of
 // the target, a masked group that neither reads nor writes past the row.
 template <bool Additive, bool White>
 __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const D3DFlatSpan::Rows& rows)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i factor16 = _mm256_set1_epi64x(ModulateFactors(span.flat));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i width = _mm256_set1_epi32(span.tw);
@@ -137,7 +155,7 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
     const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(span.dv) * 8u));
     const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.du));
     const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(span.dv));
-    const int* texels = reinterpret_cast<const int*>(span.texels);
+    const uint32_t* const texels = span.texels; // held: the stores below could alias it
     for (int32_t r = 0; r < rows.count; ++r) {
         uint32_t* const dst = rows.first[r];
         const int32_t count = rows.width[r];
@@ -145,7 +163,7 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
         __m256i v = _mm256_add_epi32(_mm256_set1_epi32(rows.v[r]), laneV);
         int32_t i = 0;
         for (; i + 8 <= count; i += 8) {
-            __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
+            __m256i s = Fetch8(texels, TexelIndex8(u, v, width, maxX, maxY));
             __m256i* out = reinterpret_cast<__m256i*>(dst + i);
             _mm256_storeu_si256(out, Blend8<Additive, White>(s, _mm256_loadu_si256(out), factor16));
             u = _mm256_add_epi32(u, du8);
@@ -159,13 +177,12 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
         if (dst + i + 8 <= span.dstEnd) {
             // Whole group: the pixels past the row are written back as read.
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-            __m256i s = _mm256_i32gather_epi32(texels, TexelIndex8(u, v, width, maxX, maxY), 4);
+            __m256i s = Fetch8(texels, TexelIndex8(u, v, width, maxX, maxY));
             __m256i blended = _mm256_blendv_epi8(d, Blend8<Additive, White>(s, d, factor16), mask);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blended);
             continue;
         }
-        __m256i s =
-            _mm256_mask_i32gather_epi32(zero, texels, TexelIndex8(u, v, width, maxX, maxY), mask, 4);
+        __m256i s = Fetch8(texels, TexelIndex8(u, v, width, maxX, maxY));
         _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), factor16));
     }
 }
@@ -199,15 +216,13 @@ namespace {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Sixteen texels by two eight-lane gathers of the AVX2 encoding: on the
-// processors measured those are much faster than the AVX-512 gathers. Every
-// lane's index is clamped into the texture, so no lane needs a mask: lanes
-// past a row's end read a texel that is never stored.
-KIVA_AVX512 inline __m512i Gather16(const uint32_t* texels, __m512i index)
+// Sixteen texels by index. Every lane's index is clamped into the texture,
+// so no lane needs a mask: lanes past a row's end read a texel that is
+// never stored.
+KIVA_AVX512 inline __m512i Fetch16(const uint32_t* texels, __m512i index)
 {
-    const int* base = reinterpret_cast<const int*>(texels);
-    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_i32gather_epi32(base, _mm512_castsi512_si256(index), 4)),
-                              _mm256_i32gather_epi32(base, _mm512_extracti64x4_epi64(index, 1), 4), 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(Fetch8(texels, _mm512_castsi512_si256(index))),
+                              Fetch8(texels, _mm512_extracti64x4_epi64(index, 1)), 1);
 }
 
 // Div255, Modulate16, AlphaWords, Over16 and Blend8 at twice the width.
@@ -307,7 +322,7 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(rows.v[r]), laneV);
         int32_t i = 0;
         for (; count - i >= 16; i += 16) {
-            const __m512i s = Gather16(texels, TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
+            const __m512i s = Fetch16(texels, TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
             const __m512i d = _mm512_loadu_si512(dst + i);
             _mm512_storeu_si512(dst + i, Blend16x<Additive, White>(s, d, factor16));
             u = _mm512_add_epi32(u, du16);
@@ -315,14 +330,13 @@ KIVA_AVX512 void DrawRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Rows& 
         }
         if (count - i > 8) {
             const __mmask16 live = __mmask16((1u << (count - i)) - 1);
-            const __m512i s = Gather16(texels, TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
+            const __m512i s = Fetch16(texels, TexelIndex16(u, v, maxX, maxV, whole, pairWeights));
             const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
             _mm512_mask_storeu_epi32(dst + i, live, Blend16x<Additive, White>(s, d, factor16));
         } else if (i < count) {
             // At most eight pixels left: half-width vectors do half the work.
             const __mmask8 live = __mmask8((1u << (count - i)) - 1);
-            const __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels),
-                                                     TexelIndexLow8(u, v, maxX, maxV, whole, pairWeights), 4);
+            const __m256i s = Fetch8(texels, TexelIndexLow8(u, v, maxX, maxV, whole, pairWeights));
             const __m256i d = _mm256_maskz_loadu_epi32(live, dst + i);
             _mm256_mask_storeu_epi32(dst + i, live,
                                      Blend8<Additive, White>(s, d, _mm512_castsi512_si256(factor16)));
