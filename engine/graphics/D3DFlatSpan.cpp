@@ -503,7 +503,9 @@ KIVA_AVX512 inline __m256i ToFixed8(__m512d v)
 
 KIVA_AVX512 inline __m256i Up8(__m512d v)
 {
-    return _mm512_cvttpd_epi32(_mm512_roundscale_pd(v, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    // One conversion rounding up gives what rounding up and then truncating
+    // gives, 0x80000000 for a NaN or a value out of range included.
+    return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
 }
 
 // DrawPolygonAvx2's search eight rows at a time, lane by lane the same
