@@ -174,15 +174,14 @@ __attribute__((target("avx2,fma"))) void DrawRows(const D3DFlatSpan& span, const
             continue;
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
         int* out = reinterpret_cast<int*>(dst + i);
+        const __m256i s = Fetch8(texels, TexelIndex8(u, v, width, maxX, maxY));
         if (dst + i + 8 <= span.dstEnd) {
             // Whole group: the pixels past the row are written back as read.
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-            __m256i s = Fetch8(texels, TexelIndex8(u, v, width, maxX, maxY));
             __m256i blended = _mm256_blendv_epi8(d, Blend8<Additive, White>(s, d, factor16), mask);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blended);
             continue;
         }
-        __m256i s = Fetch8(texels, TexelIndex8(u, v, width, maxX, maxY));
         _mm256_maskstore_epi32(out, mask, Blend8<Additive, White>(s, _mm256_maskload_epi32(out, mask), factor16));
     }
 }

@@ -954,11 +954,11 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
     // vertices 0, 1, 3, 2, and the plane's triangle is 0, 1, 2.
     Plane plane;
     const double halfWidth = double(target->width) / 2, halfHeight = double(target->height) / 2;
-    for (int i = 0; i < 4; ++i)
-        SnapToViewport(plane.poly.v[i], x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
     bool inside = true;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        SnapToViewport(plane.poly.v[i], x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
         inside = inside && InsideTexture(u[i], v[i], 1.0);
+    }
     for (int i = 0; i < 3; ++i) {
         double* row = plane.corner[i];
         const double* at = plane.poly.v[i == 2 ? 3 : i];
