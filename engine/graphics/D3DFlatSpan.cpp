@@ -511,9 +511,9 @@ KIVA_AVX512 inline __m256i Up8(__m512d v)
 // arithmetic.
 KIVA_AVX512 void FindRowsWide(const D3DFlatSpan& span, const D3DFlatSpan::Polygon& t)
 {
-    const __m512d originX = _mm512_set1_pd(t.originX), originY = _mm512_set1_pd(t.originY);
-    const __m512d uo = _mm512_set1_pd(t.uo), ux = _mm512_set1_pd(t.ux), uy = _mm512_set1_pd(t.uy);
-    const __m512d vo = _mm512_set1_pd(t.vo), vx = _mm512_set1_pd(t.vx), vy = _mm512_set1_pd(t.vy);
+    const __m512d originX = _mm512_set1_pd(t.map.originX), originY = _mm512_set1_pd(t.map.originY);
+    const __m512d uo = _mm512_set1_pd(t.map.uo), ux = _mm512_set1_pd(t.map.ux), uy = _mm512_set1_pd(t.map.uy);
+    const __m512d vo = _mm512_set1_pd(t.map.vo), vx = _mm512_set1_pd(t.map.vx), vy = _mm512_set1_pd(t.map.vy);
     const __m512d infinity = _mm512_set1_pd(std::numeric_limits<double>::infinity());
     const __m512d minusInfinity = _mm512_set1_pd(-std::numeric_limits<double>::infinity());
     const __m512d lo = _mm512_set1_pd(t.xMin), hi = _mm512_set1_pd(t.xMax);
@@ -580,9 +580,9 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
         FindRowsWide(*this, t);
         return;
     }
-    const __m256d originX = _mm256_set1_pd(t.originX), originY = _mm256_set1_pd(t.originY);
-    const __m256d uo = _mm256_set1_pd(t.uo), ux = _mm256_set1_pd(t.ux), uy = _mm256_set1_pd(t.uy);
-    const __m256d vo = _mm256_set1_pd(t.vo), vx = _mm256_set1_pd(t.vx), vy = _mm256_set1_pd(t.vy);
+    const __m256d originX = _mm256_set1_pd(t.map.originX), originY = _mm256_set1_pd(t.map.originY);
+    const __m256d uo = _mm256_set1_pd(t.map.uo), ux = _mm256_set1_pd(t.map.ux), uy = _mm256_set1_pd(t.map.uy);
+    const __m256d vo = _mm256_set1_pd(t.map.vo), vx = _mm256_set1_pd(t.map.vx), vy = _mm256_set1_pd(t.map.vy);
     const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     const __m256d minusInfinity = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
     const __m128i xMin = _mm_set1_epi32(t.xMin), xMax = _mm_set1_epi32(t.xMax);
@@ -626,6 +626,131 @@ __attribute__((target("avx2"))) void D3DFlatSpan::DrawPolygonAvx2(const Polygon&
         rows.Add4(y, t.yEnd - y, bounded, x0, x1, u, v);
     }
     rows.Flush();
+}
+
+namespace {
+
+// std::round of four doubles (halves away from zero) without a library call
+// or a data-dependent branch, exact for every double: rounded to even, a half
+// rounded down is taken up, and the sign put back.
+__attribute__((target("avx2"))) inline __m256d RoundHalfAway4(__m256d x)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d magnitude = _mm256_andnot_pd(sign, x);
+    __m256d t = _mm256_round_pd(magnitude, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d halfDown = _mm256_cmp_pd(_mm256_sub_pd(magnitude, t), _mm256_set1_pd(0.5), _CMP_GE_OQ);
+    t = _mm256_add_pd(t, _mm256_and_pd(halfDown, _mm256_set1_pd(1.0)));
+    return _mm256_or_pd(t, _mm256_and_pd(sign, x));
+}
+
+// Coordinate k of four positions (p0, p1, p2, 1) by the transform m: the
+// products summed in the order of the device's ToClipSpace.
+__attribute__((target("avx2"))) inline __m256d Transformed(__m256d p0, __m256d p1, __m256d p2,
+                                                           const double (&m)[4][4], int k)
+{
+    __m256d sum = _mm256_add_pd(_mm256_mul_pd(p0, _mm256_set1_pd(m[0][k])), _mm256_mul_pd(p1, _mm256_set1_pd(m[1][k])));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(p2, _mm256_set1_pd(m[2][k])));
+    return _mm256_add_pd(sum, _mm256_set1_pd(m[3][k]));
+}
+
+} // namespace
+
+// The vertices are read as rows of eight 32-bit fields.
+static_assert(sizeof(Vertex3D) == 32 && offsetof(Vertex3D, x) == 0 && offsetof(Vertex3D, tv) == 16 &&
+              offsetof(Vertex3D, color) == 28);
+
+// Compiled for AVX2 without FMA, as DrawPolygonAvx2: every lane rounds as
+// the plain set-up's doubles do.
+__attribute__((target("avx2"))) bool D3DFlatSpan::QuadCorners(const double (&m)[4][4], const Vertex3D* vertices,
+                                                              float tx, float ty, float halfW, float halfH,
+                                                              uint32_t tint, double (&x)[4], double (&y)[4],
+                                                              double& z, uint32_t& color)
+{
+    // Four rows (x, y, z, tu, tv, tu2, tv2, colour) turned into one vector
+    // of four lanes per field, two fields to a vector.
+    const float* f = &vertices[0].x;
+    const __m256 r0 = _mm256_loadu_ps(f), r1 = _mm256_loadu_ps(f + 8);
+    const __m256 r2 = _mm256_loadu_ps(f + 16), r3 = _mm256_loadu_ps(f + 24);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 xTv = _mm256_shuffle_ps(t0, t2, 0x44);
+    const __m256 yTu2 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 zTv2 = _mm256_shuffle_ps(t1, t3, 0x44);
+    const __m256 tuColour = _mm256_shuffle_ps(t1, t3, 0xEE);
+    // The position in floats as ToClipSpace takes it, then the transform's
+    // products summed in its order.
+    const __m128 px = _mm_sub_ps(_mm_add_ps(_mm256_castps256_ps128(xTv), _mm_set1_ps(tx)), _mm_set1_ps(halfW));
+    const __m128 py = _mm_add_ps(_mm_sub_ps(_mm256_castps256_ps128(yTu2), _mm_set1_ps(ty)), _mm_set1_ps(halfH));
+    const __m256d p0 = _mm256_cvtps_pd(px), p1 = _mm256_cvtps_pd(py);
+    const __m256d p2 = _mm256_cvtps_pd(_mm256_castps256_ps128(zTv2));
+    const __m256d cx = Transformed(p0, p1, p2, m, 0), cy = Transformed(p0, p1, p2, m, 1);
+    const __m256d cz = Transformed(p0, p1, p2, m, 2), cw = Transformed(p0, p1, p2, m, 3);
+    // w 1 and z the first's everywhere; x and y finite (x - x is 0).
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d ok = _mm256_and_pd(_mm256_cmp_pd(cw, _mm256_set1_pd(1.0), _CMP_EQ_OQ),
+                               _mm256_cmp_pd(cz, _mm256_permute4x64_pd(cz, 0), _CMP_EQ_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(cx, cx), zero, _CMP_EQ_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(cy, cy), zero, _CMP_EQ_OQ));
+    // The second texture position the first's everywhere.
+    const __m128 tu2 = _mm256_extractf128_ps(yTu2, 1), tv2 = _mm256_extractf128_ps(zTv2, 1);
+    const __m128 second = _mm_and_ps(_mm_cmpeq_ps(tu2, _mm_shuffle_ps(tu2, tu2, 0)),
+                                     _mm_cmpeq_ps(tv2, _mm_shuffle_ps(tv2, tv2, 0)));
+    // Colours, 0 taking the tint, the first's everywhere.
+    const __m128i given = _mm_castps_si128(_mm256_extractf128_ps(tuColour, 1));
+    const __m128i colours =
+        _mm_blendv_epi8(given, _mm_set1_epi32(int32_t(tint)), _mm_cmpeq_epi32(given, _mm_setzero_si128()));
+    const __m128i sameColour = _mm_cmpeq_epi32(colours, _mm_shuffle_epi32(colours, 0));
+    if (_mm256_movemask_pd(ok) != 0xF || _mm_movemask_ps(second) != 0xF || _mm_movemask_epi8(sameColour) != 0xFFFF)
+        return false;
+    _mm256_storeu_pd(x, cx);
+    _mm256_storeu_pd(y, cy);
+    z = _mm256_cvtsd_f64(cz);
+    color = uint32_t(_mm_cvtsi128_si32(colours));
+    return true;
+}
+
+__attribute__((target("avx2"))) void D3DFlatSpan::SnapQuad(const double (&x)[4], const double (&y)[4], double halfW,
+                                                           double halfH, double (&px)[4], double (&py)[4])
+{
+    // Lanes in order around the quad: strip vertices 0, 1, 3, 2.
+    const __m256d xs = _mm256_permute4x64_pd(_mm256_loadu_pd(x), 0xB4);
+    const __m256d ys = _mm256_permute4x64_pd(_mm256_loadu_pd(y), 0xB4);
+    const __m256d one = _mm256_set1_pd(1.0), fine = _mm256_set1_pd(256.0), back = _mm256_set1_pd(1.0 / 256.0);
+    // (x + 1, 1 - y) by the half viewport in 1/256 pixels; 1 - y as 1 + (-y).
+    const __m256d sx = _mm256_mul_pd(_mm256_mul_pd(_mm256_add_pd(one, xs), _mm256_set1_pd(halfW)), fine);
+    const __m256d minusY = _mm256_xor_pd(ys, _mm256_set1_pd(-0.0));
+    const __m256d sy = _mm256_mul_pd(_mm256_mul_pd(_mm256_add_pd(one, minusY), _mm256_set1_pd(halfH)), fine);
+    _mm256_storeu_pd(px, _mm256_mul_pd(RoundHalfAway4(sx), back));
+    _mm256_storeu_pd(py, _mm256_mul_pd(RoundHalfAway4(sy), back));
+}
+
+__attribute__((target("avx2"))) int32_t D3DFlatSpan::QuadEdges(const double (&px)[4], const double (&py)[4],
+                                                               bool clockwise, Edge* edges, double& top, double& bottom)
+{
+    // Each corner p with the next one q around the quad.
+    const __m256d x = _mm256_loadu_pd(px), y = _mm256_loadu_pd(py);
+    const __m256d qx = _mm256_permute4x64_pd(x, 0x39), qy = _mm256_permute4x64_pd(y, 0x39);
+    const __m256d down = _mm256_cmp_pd(y, qy, _CMP_LT_OQ);
+    const __m256d upperX = _mm256_blendv_pd(qx, x, down), upperY = _mm256_blendv_pd(qy, y, down);
+    const __m256d lowerX = _mm256_blendv_pd(x, qx, down), lowerY = _mm256_blendv_pd(y, qy, down);
+    // Horizontal edges divide by 0 in their lanes and are left out.
+    const __m256d slope = _mm256_div_pd(_mm256_sub_pd(lowerX, upperX), _mm256_sub_pd(lowerY, upperY));
+    double ux[4], uy[4], slopes[4], ly[4];
+    _mm256_storeu_pd(ux, upperX);
+    _mm256_storeu_pd(uy, upperY);
+    _mm256_storeu_pd(slopes, slope);
+    _mm256_storeu_pd(ly, lowerY);
+    const int downs = _mm256_movemask_pd(down);
+    const int horizontal = _mm256_movemask_pd(_mm256_cmp_pd(y, qy, _CMP_EQ_OQ));
+    int32_t count = 0;
+    top = bottom = py[0];
+    for (int i = 0; i < 4; ++i) {
+        top = std::min(top, py[i]);
+        bottom = std::max(bottom, py[i]);
+        if ((horizontal >> i & 1) == 0)
+            edges[count++] = {ux[i], uy[i], slopes[i], ly[i], ((downs >> i & 1) != 0) != clockwise};
+    }
+    return count;
 }
 
 } // namespace Kiva

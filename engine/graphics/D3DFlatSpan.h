@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/graphics/Vertex3D.h"
+
 namespace Kiva {
 
 struct D3DFlatSpan {
@@ -46,20 +48,49 @@ struct D3DFlatSpan {
         bool left;
     };
 
+    // The texel position at pixel (x, y), in texels:
+    // (uo + ux * (x - originX) + uy * (y - originY), likewise v).
+    struct TexelMap {
+        double originX, originY, uo, ux, uy, vo, vx, vy;
+    };
+
     // A convex polygon for DrawPolygonAvx2, in pixels: its edges (none
     // horizontal), the rows yStart .. yEnd - 1 and columns xMin .. xMax - 1
-    // it may fill, and the texel position at pixel (x, y):
-    // (uo + ux * (x - originX) + uy * (y - originY), likewise v).
+    // it may fill, and its texel positions.
     struct Polygon {
         const Edge* edges;
         int32_t edgeCount;
         const Cut* cuts;
         int32_t cutCount;
         int32_t yStart, yEnd, xMin, xMax;
-        double originX, originY, uo, ux, uy, vo, vx, vy;
+        TexelMap map;
         uint32_t* dst; // the target's first pixel
         int32_t pitch; // pixels per target row
     };
+
+    // The set-up of a quad of 2D drawing (a strip of two triangles, vertices
+    // 0 .. 3), four vertices or edges at a time: each lane computes what the
+    // device's plain set-up computes for one, with the same operations in
+    // the same order, so both find the same rows.
+
+    // The strip's vertices by the transform m (rows of doubles), as the
+    // device's ToClipSpace, moved by (tx, ty) and the half viewport: their
+    // clip-space x and y, their z and colour (0 taking tint). False unless
+    // every w is 1, z, colour and second texture position are the same at
+    // all four, and every x and y is finite.
+    static bool QuadCorners(const double (&m)[4][4], const Vertex3D* vertices, float tx, float ty, float halfW,
+                            float halfH, uint32_t tint, double (&x)[4], double (&y)[4], double& z, uint32_t& color);
+    // Clip-space corners (x, y) in strip order to pixels snapped to 1/256
+    // pixel, in order around the quad (strip vertices 0, 1, 3, 2).
+    static void SnapQuad(const double (&x)[4], const double (&y)[4], double halfW, double halfH, double (&px)[4],
+                         double (&py)[4]);
+    // The edges of the quad with corners (px, py) in order around it, as
+    // the device's polygon edges: from the upper end, horizontal ones left
+    // out, left when the corners turn clockwise and the edge runs up.
+    // Writes at most four to edges and returns how many; top and bottom
+    // are the least and greatest y.
+    static int32_t QuadEdges(const double (&px)[4], const double (&py)[4], bool clockwise, Edge* edges, double& top,
+                             double& bottom);
 
     // Positions outside the texture take its edge texels.
     void DrawAvx2(const Rows& rows) const;

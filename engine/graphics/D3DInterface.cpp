@@ -335,23 +335,50 @@ void ClipPoly(Polygon& poly, int axis, double value, double side)
 // inside MemoryImage::AlphaHullMargin (under 2^-16 texels a pixel).
 constexpr int32_t MaxTrimmedRow = 8192;
 
+// Whether the n corners (x, y), stride doubles apart, all lie inside clip
+// (its edges included).
+bool CornersWithin(const double* corners, int32_t stride, int32_t n, const Rect& clip)
+{
+    double left = corners[0], right = left, top = corners[1], bottom = top;
+    for (int32_t i = 1; i < n; ++i) {
+        const double* p = corners + i * stride;
+        left = std::min(left, p[0]);
+        right = std::max(right, p[0]);
+        top = std::min(top, p[1]);
+        bottom = std::max(bottom, p[1]);
+    }
+    return left >= clip.x && right <= double(clip.x) + clip.width && top >= clip.y &&
+           bottom <= double(clip.y) + clip.height;
+}
+
 // Cuts the polygon (corners in pixels) to clip where a corner lies outside it.
 void ClipToRect(Polygon& poly, const Rect& clip)
 {
-    double left = poly.v[0][0], right = left, top = poly.v[0][1], bottom = top;
-    for (int i = 1; i < poly.n; ++i) {
-        left = std::min(left, poly.v[i][0]);
-        right = std::max(right, poly.v[i][0]);
-        top = std::min(top, poly.v[i][1]);
-        bottom = std::max(bottom, poly.v[i][1]);
-    }
-    if (left >= clip.x && right <= double(clip.x) + clip.width && top >= clip.y &&
-        bottom <= double(clip.y) + clip.height)
+    if (CornersWithin(poly.v[0], Stride, poly.n, clip))
         return;
     ClipPoly(poly, 0, clip.x, 1);
     ClipPoly(poly, 0, double(clip.x) + clip.width, -1);
     ClipPoly(poly, 1, clip.y, 1);
     ClipPoly(poly, 1, double(clip.y) + clip.height, -1);
+}
+
+// Twice the signed area of the triangle a, b, c (x and y first, in pixels):
+// positive when it turns clockwise on the screen.
+double Determinant(const double* a, const double* b, const double* c)
+{
+    return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+// Triangles flatter than this draw nothing.
+constexpr double MinDeterminant = 1e-9;
+
+// The gradients in x and y of the value fa, fb, fc at the corners a, b, c
+// of a triangle with that determinant.
+void Gradient(const double* a, const double* b, const double* c, double det, double fa, double fb, double fc,
+              double& gx, double& gy)
+{
+    gx = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
+    gy = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
 }
 
 // Whether a corner's texture position (u, v), divided by w, lies in
@@ -532,8 +559,8 @@ struct AffinePolygon {
     const double* gx;      // per-pixel gradients in x and y of the attributes
     const double* gy;      // the active stages use; the others are not set
     double w;              // constant 1 / InvW of the polygon
-    double uo, ux, uy, vo, vx, vy; // texture position in texels and its gradients
-    int32_t du, dv;                // 16.16 texels per pixel step
+    D3DFlatSpan::TexelMap map; // texture position in texels from the origin
+    int32_t du, dv;            // 16.16 texels per pixel step
     int32_t flatColor[4];          // 8.16 per channel (a, r, g, b)
     uint32_t flat;                 // flatColor packed
     bool white;                    // flat colour that leaves texels unchanged
@@ -541,9 +568,9 @@ struct AffinePolygon {
     // 16.16 texel position at pixel (x, y).
     void RowStart(int32_t y, int32_t x, int32_t& u, int32_t& v) const
     {
-        const double ox = x - origin[0], oy = y - origin[1];
-        u = ToFixed(uo + ux * ox + uy * oy);
-        v = ToFixed(vo + vx * ox + vy * oy);
+        const double ox = x - map.originX, oy = y - map.originY;
+        u = ToFixed(map.uo + map.ux * ox + map.uy * oy);
+        v = ToFixed(map.vo + map.vx * ox + map.vy * oy);
     }
 };
 
@@ -637,6 +664,8 @@ struct PolygonEdges {
     D3DFlatSpan::Cut cuts[AlphaHull::MaxCorners];
     int32_t cutCount = 0;
 
+    PolygonEdges() = default;
+
     // clockwise: the vertices turn clockwise on the screen (y down).
     PolygonEdges(const Polygon& poly, bool clockwise, const Rect& clip)
     {
@@ -655,6 +684,12 @@ struct PolygonEdges {
             edges[count++] = {upper[0], upper[1], (lower[0] - upper[0]) / (lower[1] - upper[1]), lower[1],
                               down != clockwise};
         }
+        SetRows(top, bottom, clip);
+    }
+
+    // The rows between the least y top and the greatest bottom inside clip.
+    void SetRows(double top, double bottom, const Rect& clip)
+    {
         yStart = std::max<int32_t>(int32_t(std::ceil(top)), clip.y);
         yEnd = std::min<int32_t>(int32_t(std::ceil(bottom)), clip.y + clip.height);
     }
@@ -721,16 +756,21 @@ inline void ForEachRow(const PolygonEdges& e, const Rect& clip, Row row)
     }
 }
 
-#if defined(__SSE2__)
-// A flat-coloured polygon of the affine path without depth test or
-// wrapping, drawn by the AVX2 loops.
-void RasterFlatAvx2(const PolygonEdges& e, const Rect& clip, const AffinePolygon& fill, bool additive)
+// The AVX2 loops' span of a flat-coloured polygon of the affine path
+// without depth test or wrapping; avx512: the processor's wide loops may run.
+D3DFlatSpan FlatSpan(const MemoryImage& texture, const uint32_t* texels, const uint32_t* dstEnd, int32_t du,
+                     int32_t dv, uint32_t flat, bool additive, bool avx512)
 {
-    const MemoryImage& texture = *fill.s1->image;
     // The wide loops index texels by 16-bit coordinates.
-    const bool wide = fill.avx512 && texture.width <= 32767 && texture.height <= 32767;
-    const D3DFlatSpan span{fill.dstEnd, fill.s1->pixels, texture.width, texture.height, fill.du, fill.dv, fill.flat,
-                           fill.white, additive, wide};
+    const bool wide = avx512 && texture.width <= 32767 && texture.height <= 32767;
+    return {dstEnd, texels, texture.width, texture.height, du, dv, flat, flat == 0xFFFFFFFFu, additive, wide};
+}
+
+// Draws the rows of the polygon with those edges by the AVX2 loops onto the
+// target's pixels dst, pitch pixels a row.
+void DrawRowsAvx2(const PolygonEdges& e, const Rect& clip, const D3DFlatSpan& span, const D3DFlatSpan::TexelMap& map,
+                  uint32_t* dst, int32_t pitch)
+{
     D3DFlatSpan::Polygon p;
     p.edges = e.edges;
     p.edgeCount = e.count;
@@ -740,35 +780,27 @@ void RasterFlatAvx2(const PolygonEdges& e, const Rect& clip, const AffinePolygon
     p.yEnd = e.yEnd;
     p.xMin = clip.x;
     p.xMax = clip.x + clip.width;
-    p.originX = fill.origin[0];
-    p.originY = fill.origin[1];
-    p.uo = fill.uo;
-    p.ux = fill.ux;
-    p.uy = fill.uy;
-    p.vo = fill.vo;
-    p.vx = fill.vx;
-    p.vy = fill.vy;
-    p.dst = fill.dst;
-    p.pitch = fill.pitch;
+    p.map = map;
+    p.dst = dst;
+    p.pitch = pitch;
     span.DrawPolygonAvx2(p);
 }
-#endif
 
 // Narrows the polygon's rows to the texture's alpha hull: texel positions
 // are affine in the pixel's, so each of the hull's cuts is a line on the
 // screen too (or a bound on the rows). False when no pixel can show.
-bool CutToAlpha(PolygonEdges& edges, const AlphaHull& hull, const AffinePolygon& fill)
+bool CutToAlpha(PolygonEdges& edges, const AlphaHull& hull, const D3DFlatSpan::TexelMap& map)
 {
     if (hull.empty)
         return false;
-    const double ox = fill.origin[0], oy = fill.origin[1];
+    const double ox = map.originX, oy = map.originY;
     for (int32_t i = 0; i < hull.cutCount; ++i) {
         // a u + b v <= c, with u = uo + ux (x - ox) + uy (y - oy) and v
         // likewise: ax (x - ox) + ay (y - oy) <= rest.
         const double* cut = hull.cuts[i];
-        const double ax = cut[0] * fill.ux + cut[1] * fill.vx;
-        const double ay = cut[0] * fill.uy + cut[1] * fill.vy;
-        const double rest = cut[2] - (cut[0] * fill.uo + cut[1] * fill.vo);
+        const double ax = cut[0] * map.ux + cut[1] * map.vx;
+        const double ay = cut[0] * map.uy + cut[1] * map.vy;
+        const double rest = cut[2] - (cut[0] * map.uo + cut[1] * map.vo);
         if (ax != 0) {
             const double inverse = 1.0 / ax;
             edges.cuts[edges.cutCount++] = {ox + rest * inverse, oy, -ay * inverse, ax < 0};
@@ -797,7 +829,10 @@ void RasterAffine(const PolygonEdges& edges, const Rect& clip, const AffinePolyg
         // through SpanAffine.
         const bool copies = !Additive && fill.white && fill.s1->opaque && fill.du == 65536 && fill.dv == 0;
         if (fill.avx2 && !copies) {
-            RasterFlatAvx2(edges, clip, fill, Additive);
+            DrawRowsAvx2(edges, clip,
+                         FlatSpan(*fill.s1->image, fill.s1->pixels, fill.dstEnd, fill.du, fill.dv, fill.flat,
+                                  Additive, fill.avx512),
+                         fill.map, fill.dst, fill.pitch);
             return;
         }
     }
@@ -918,16 +953,11 @@ bool D3DInterface::MayCut(const MemoryImage* texture, bool bilinear, bool wrap) 
            target->width <= MaxTrimmedRow;
 }
 
-bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, const Vertex3D* vertices,
-                                const Rect& clip, uint32_t tint, int32_t drawMode, float tx, float ty, uint32_t* dst)
+bool D3DInterface::QuadCorners(const Vertex3D* vertices, float tx, float ty, float halfW, float halfH, uint32_t tint,
+                               double (&x)[4], double (&y)[4], double& z, uint32_t& color) const
 {
-    // Only a quad whose colour, depth, w (1) and second texture position are
-    // the same at every corner: of the attributes, only the texture position
-    // can vary. The generic path would copy and test every attribute.
     const Vertex3D& first = vertices[0];
-    const uint32_t color = first.color != 0 ? first.color : tint;
-    const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
-    double x[4], y[4], z = 0;
+    color = first.color != 0 ? first.color : tint;
     for (int i = 0; i < 4; ++i) {
         const Vertex3D& v = vertices[i];
         double c[4];
@@ -940,9 +970,25 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
         x[i] = c[0];
         y[i] = c[1];
     }
+    return true;
+}
+
+bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, const Vertex3D* vertices,
+                                const Rect& clip, uint32_t tint, int32_t drawMode, float tx, float ty, uint32_t* dst)
+{
+    // Only a quad whose colour, depth, w (1) and second texture position are
+    // the same at every corner: of the attributes, only the texture position
+    // can vary. The generic path would copy and test every attribute.
+    const bool fast = simd && avx2 && CpuFeatures::HasAvx2();
+    const float halfW = float(target->width) / 2, halfH = float(target->height) / 2;
+    double x[4], y[4], z = 0;
+    uint32_t color = 0;
+    if (!(fast ? D3DFlatSpan::QuadCorners(transform, vertices, tx, ty, halfW, halfH, tint, x, y, z, color)
+               : QuadCorners(vertices, tx, ty, halfW, halfH, tint, x, y, z, color)))
+        return false;
     // FormsFlatQuad's test for these attributes.
-    const double u[4] = {first.tu, vertices[1].tu, vertices[2].tu, vertices[3].tu};
-    const double v[4] = {first.tv, vertices[1].tv, vertices[2].tv, vertices[3].tv};
+    const double u[4] = {vertices[0].tu, vertices[1].tu, vertices[2].tu, vertices[3].tu};
+    const double v[4] = {vertices[0].tv, vertices[1].tv, vertices[2].tv, vertices[3].tv};
     auto onPlane = [&](const double (&a)[4], double b, double c, double tolerance) {
         return (a[0] == a[1] && a[0] == a[2] && a[0] == a[3]) || OnPlane(a[0], a[1], a[2], a[3], b, c, tolerance);
     };
@@ -952,12 +998,30 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
         return false;
     // DrawPolygon's set-up of the quad: corners around it are strip
     // vertices 0, 1, 3, 2, and the plane's triangle is 0, 1, 2.
-    Plane plane;
     const double halfWidth = double(target->width) / 2, halfHeight = double(target->height) / 2;
+    double px[4], py[4];
+    if (fast) {
+        D3DFlatSpan::SnapQuad(x, y, halfWidth, halfHeight, px, py);
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            double at[2];
+            SnapToViewport(at, x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
+            px[i] = at[0];
+            py[i] = at[1];
+        }
+    }
     bool inside = true;
-    for (int i = 0; i < 4; ++i) {
-        SnapToViewport(plane.poly.v[i], x[quadRing[i]], y[quadRing[i]], halfWidth, halfHeight);
+    for (int i = 0; i < 4; ++i)
         inside = inside && InsideTexture(u[i], v[i], 1.0);
+    const bool mayCut = inside && MayCut(texture, false, false);
+    const double corners[4][2] = {{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, {px[3], py[3]}};
+    if (fast && CornersWithin(corners[0], 2, 4, clip) &&
+        DrawFlatQuadRows(px, py, u, v, color, texture, texels, clip, drawMode, mayCut, dst))
+        return true;
+    Plane plane;
+    for (int i = 0; i < 4; ++i) {
+        plane.poly.v[i][0] = px[i];
+        plane.poly.v[i][1] = py[i];
     }
     for (int i = 0; i < 3; ++i) {
         double* row = plane.corner[i];
@@ -967,12 +1031,45 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
         row[2] = 1.0;
         SetAttributes(row + 3, vertices[i], z, color);
     }
-    plane.mayCut = inside && MayCut(texture, false, false);
+    plane.mayCut = mayCut;
     plane.poly.n = 4;
     plane.poly.kept = 3;
     ClipToRect(plane.poly, clip);
     if (plane.poly.n >= 3)
         DrawPlane(plane, clip, dst, texture, texels, nullptr, nullptr, drawMode, false, false);
+    return true;
+}
+
+bool D3DInterface::DrawFlatQuadRows(const double (&px)[4], const double (&py)[4], const double (&u)[4],
+                                    const double (&v)[4], uint32_t color, MemoryImage* texture,
+                                    const uint32_t* texels, const Rect& clip, int32_t drawMode, bool mayCut,
+                                    uint32_t* dst)
+{
+    // DrawPlane's arithmetic for this case: w is 1, the colour flat, the
+    // plane's corners strip vertices 0, 1 and 2 (0, 1 and 3 around the quad).
+    const double a[2] = {px[0], py[0]}, b[2] = {px[1], py[1]}, c[2] = {px[3], py[3]};
+    const double det = Determinant(a, b, c);
+    if (std::fabs(det) < MinDeterminant)
+        return true;
+    double gxU, gyU, gxV, gyV;
+    Gradient(a, b, c, det, u[0], u[1], u[2], gxU, gyU);
+    Gradient(a, b, c, det, v[0], v[1], v[2], gxV, gyV);
+    const double tw = texture->width, th = texture->height;
+    const D3DFlatSpan::TexelMap map{a[0], a[1], u[0] * tw, gxU * tw, gyU * tw, v[0] * th, gxV * th, gyV * th};
+    const int32_t du = ToFixed(map.ux), dv = ToFixed(map.vx);
+    const bool additive = drawMode == 1;
+    if (!additive && color == 0xFFFFFFFFu && !texture->hasAlpha && !texture->hasTrans && du == 65536 && dv == 0)
+        return false; // row copies, which DrawPlane's loops make
+    PolygonEdges edges;
+    double top, bottom;
+    edges.count = D3DFlatSpan::QuadEdges(px, py, det > 0, edges.edges, top, bottom);
+    edges.SetRows(top, bottom, clip);
+    if (mayCut && !CutToAlpha(edges, texture->GetAlphaHull(), map))
+        return true;
+    const int32_t pitch = target->width;
+    const uint32_t* dstEnd = dst + size_t(pitch) * size_t(target->height);
+    const bool wide = avx512 && CpuFeatures::HasAvx512();
+    DrawRowsAvx2(edges, clip, FlatSpan(*texture, texels, dstEnd, du, dv, color, additive, wide), map, dst, pitch);
     return true;
 }
 
@@ -1048,16 +1145,12 @@ void D3DInterface::DrawPlane(const Plane& plane, const Rect& clip, uint32_t* dst
     const double* a = plane.corner[0];
     const double* b = plane.corner[1];
     const double* c = plane.corner[2];
-    const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
-    if (std::fabs(det) < 1e-9)
+    const double det = Determinant(a, b, c);
+    if (std::fabs(det) < MinDeterminant)
         return;
     PolygonEdges edges(poly, det > 0, clip);
     double gx[AttrCount], gy[AttrCount];
-    auto gradient = [&](int k) {
-        double fa = a[3 + k], fb = b[3 + k], fc = c[3 + k];
-        gx[k] = ((fb - fa) * (c[1] - a[1]) - (fc - fa) * (b[1] - a[1])) / det;
-        gy[k] = ((fc - fa) * (b[0] - a[0]) - (fb - fa) * (c[0] - a[0])) / det;
-    };
+    auto gradient = [&](int k) { Gradient(a, b, c, det, a[3 + k], b[3 + k], c[3 + k], gx[k], gy[k]); };
     auto flatIn = [&](int k) { return a[3 + k] == b[3 + k] && a[3 + k] == c[3 + k]; };
     const bool affine = flatIn(InvW);
     const bool gouraud = !(flatIn(CA) && flatIn(CR) && flatIn(CG) && flatIn(CB));
@@ -1102,20 +1195,22 @@ void D3DInterface::DrawPlane(const Plane& plane, const Rect& clip, uint32_t* dst
     fill.gy = gy;
     fill.w = 1.0 / a[3 + InvW];
     const double tw = texture->width, th = texture->height;
-    fill.uo = a[3 + U] * fill.w * tw;
-    fill.ux = gx[U] * fill.w * tw;
-    fill.uy = gy[U] * fill.w * tw;
-    fill.vo = a[3 + V] * fill.w * th;
-    fill.vx = gx[V] * fill.w * th;
-    fill.vy = gy[V] * fill.w * th;
-    fill.du = ToFixed(fill.ux);
-    fill.dv = ToFixed(fill.vx);
+    fill.map = {a[0],
+                a[1],
+                a[3 + U] * fill.w * tw,
+                gx[U] * fill.w * tw,
+                gy[U] * fill.w * tw,
+                a[3 + V] * fill.w * th,
+                gx[V] * fill.w * th,
+                gy[V] * fill.w * th};
+    fill.du = ToFixed(fill.map.ux);
+    fill.dv = ToFixed(fill.map.vx);
     for (int k = 0; k < 4; ++k)
         fill.flatColor[k] = ToFixed(std::clamp(a[3 + CA + k] * fill.w, 0.0, 255.0) + 0.5);
     fill.flat = (uint32_t(fill.flatColor[0] >> 16) << 24) | (uint32_t(fill.flatColor[1] >> 16) << 16) |
                (uint32_t(fill.flatColor[2] >> 16) << 8) | uint32_t(fill.flatColor[3] >> 16);
     fill.white = fill.flat == 0xFFFFFFFFu;
-    if (plane.mayCut && !gouraud && !CutToAlpha(edges, texture->GetAlphaHull(), fill))
+    if (plane.mayCut && !gouraud && !CutToAlpha(edges, texture->GetAlphaHull(), fill.map))
         return;
     affinePolygons[size_t((wrap ? 1 : 0) | (depthTest ? 2 : 0) | (additive ? 4 : 0) | (gouraud ? 8 : 0))](
         edges, clip, fill);

@@ -81,6 +81,19 @@ private:
     // nothing, when the strip is not such a quad.
     bool DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, const Vertex3D* vertices, const Rect& clip,
                       uint32_t tint, int32_t drawMode, float tx, float ty, uint32_t* dst);
+    // The strip's four vertices in clip space as DrawFlatQuad needs them:
+    // x and y, the first's z and colour (0 taking tint). False unless every
+    // w is 1, z, colour and second texture position are the same at all
+    // four, and every x and y is finite.
+    bool QuadCorners(const Vertex3D* vertices, float tx, float ty, float halfW, float halfH, uint32_t tint,
+                     double (&x)[4], double (&y)[4], double& z, uint32_t& color) const;
+    // DrawFlatQuad's rows by the AVX2 loops, for a quad inside clip with
+    // corners (px, py) in pixels in order around it and the texture
+    // positions u, v of strip vertices 0 .. 3. False, having drawn nothing,
+    // for a quad the loops leave to DrawPlane.
+    bool DrawFlatQuadRows(const double (&px)[4], const double (&py)[4], const double (&u)[4], const double (&v)[4],
+                          uint32_t color, MemoryImage* texture, const uint32_t* texels, const Rect& clip,
+                          int32_t drawMode, bool mayCut, uint32_t* dst);
     // A strip vertex's clip-space position (x, y, z, w) by the transform.
     void ToClipSpace(const Vertex3D& v, float tx, float ty, float halfW, float halfH, double (&c)[4]) const;
     // Whether polygons drawn so may skip the texels outside the texture's
