@@ -1,8 +1,9 @@
 // The AVX2 form of the 3D device's flat, nearest-sampled affine polygons:
-// rows found four at a time and blended (normal or additive) eight pixels at
-// a time, or sixteen with AVX-512. Needs only pixels and Blend's channel
+// the set-up of 2D drawing's quads four corners at a time, rows found four
+// at a time and blended (normal or additive) eight pixels at a time, or
+// sixteen with AVX-512. Needs only pixels, vertices and Blend's channel
 // arithmetic; runs only where CpuFeatures::HasAvx2() (and HasAvx512() for
-// wide rows); gives the plain pixels.
+// wide rows); gives the plain set-up's numbers and the plain pixels.
 #pragma once
 
 #include <cstdint>
