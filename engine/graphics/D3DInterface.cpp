@@ -335,17 +335,16 @@ void ClipPoly(Polygon& poly, int axis, double value, double side)
 // inside MemoryImage::AlphaHullMargin (under 2^-16 texels a pixel).
 constexpr int32_t MaxTrimmedRow = 8192;
 
-// Whether the n corners (x, y), stride doubles apart, all lie inside clip
+// Whether the n corners (x[i * stride], y[i * stride]) all lie inside clip
 // (its edges included).
-bool CornersWithin(const double* corners, int32_t stride, int32_t n, const Rect& clip)
+bool CornersWithin(const double* x, const double* y, int32_t stride, int32_t n, const Rect& clip)
 {
-    double left = corners[0], right = left, top = corners[1], bottom = top;
+    double left = x[0], right = left, top = y[0], bottom = top;
     for (int32_t i = 1; i < n; ++i) {
-        const double* p = corners + i * stride;
-        left = std::min(left, p[0]);
-        right = std::max(right, p[0]);
-        top = std::min(top, p[1]);
-        bottom = std::max(bottom, p[1]);
+        left = std::min(left, x[i * stride]);
+        right = std::max(right, x[i * stride]);
+        top = std::min(top, y[i * stride]);
+        bottom = std::max(bottom, y[i * stride]);
     }
     return left >= clip.x && right <= double(clip.x) + clip.width && top >= clip.y &&
            bottom <= double(clip.y) + clip.height;
@@ -354,7 +353,7 @@ bool CornersWithin(const double* corners, int32_t stride, int32_t n, const Rect&
 // Cuts the polygon (corners in pixels) to clip where a corner lies outside it.
 void ClipToRect(Polygon& poly, const Rect& clip)
 {
-    if (CornersWithin(poly.v[0], Stride, poly.n, clip))
+    if (CornersWithin(&poly.v[0][0], &poly.v[0][1], Stride, poly.n, clip))
         return;
     ClipPoly(poly, 0, clip.x, 1);
     ClipPoly(poly, 0, double(clip.x) + clip.width, -1);
@@ -405,6 +404,20 @@ struct Stage {
     const uint32_t* pixels;
     bool opaque; // every texel has alpha 255
 };
+
+// Whether every texel of the texture (may be null) has alpha 255.
+bool Opaque(const MemoryImage* texture)
+{
+    return texture != nullptr && !texture->hasAlpha && !texture->hasTrans;
+}
+
+// Whether a flat-coloured polygon of the affine path steps (du, dv) =
+// (1, 0) texel a pixel over an opaque texture without changing it: its rows
+// are then copies, which SpanAffine makes and the AVX2 loops leave to it.
+bool RowCopies(bool opaque, uint32_t flat, bool additive, int32_t du, int32_t dv)
+{
+    return !additive && flat == 0xFFFFFFFFu && opaque && du == 65536 && dv == 0;
+}
 
 // Everything a span needs; attributes are at the span's first pixel.
 struct SpanInput {
@@ -611,7 +624,7 @@ inline void SpanAffine(AffineSpan& in, const AffinePolygon& fill)
     const bool white = !Gouraud && fill.white;
     const bool inside = SpanInside(u, v, du, dv, in.count, tw, th);
     if constexpr (!Depth && !Gouraud && !Additive)
-        if (white && s1.opaque && inside && du == 65536 && dv == 0) {
+        if (inside && RowCopies(s1.opaque, flat, Additive, du, dv)) {
             // An opaque texture drawn 1:1 replaces the pixels: a row copy.
             std::memcpy(in.dst, s1.pixels + TexelIndex<AddressInside>(u, v, tw, th), size_t(in.count) * 4);
             return;
@@ -825,10 +838,7 @@ void RasterAffine(const PolygonEdges& edges, const Rect& clip, const AffinePolyg
 {
 #if defined(__SSE2__)
     if constexpr (!Wrap && !Depth && !Gouraud) {
-        // An opaque texture drawn 1:1 may become row copies: those rows go
-        // through SpanAffine.
-        const bool copies = !Additive && fill.white && fill.s1->opaque && fill.du == 65536 && fill.dv == 0;
-        if (fill.avx2 && !copies) {
+        if (fill.avx2 && !RowCopies(fill.s1->opaque, fill.flat, Additive, fill.du, fill.dv)) {
             DrawRowsAvx2(edges, clip,
                          FlatSpan(*fill.s1->image, fill.s1->pixels, fill.dstEnd, fill.du, fill.dv, fill.flat,
                                   Additive, fill.avx512),
@@ -1014,8 +1024,7 @@ bool D3DInterface::DrawFlatQuad(MemoryImage* texture, const uint32_t* texels, co
     for (int i = 0; i < 4; ++i)
         inside = inside && InsideTexture(u[i], v[i], 1.0);
     const bool mayCut = inside && MayCut(texture, false, false);
-    const double corners[4][2] = {{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, {px[3], py[3]}};
-    if (fast && CornersWithin(corners[0], 2, 4, clip) &&
+    if (fast && CornersWithin(px, py, 1, 4, clip) &&
         DrawFlatQuadRows(px, py, u, v, color, texture, texels, clip, drawMode, mayCut, dst))
         return true;
     Plane plane;
@@ -1058,8 +1067,8 @@ bool D3DInterface::DrawFlatQuadRows(const double (&px)[4], const double (&py)[4]
     const D3DFlatSpan::TexelMap map{a[0], a[1], u[0] * tw, gxU * tw, gyU * tw, v[0] * th, gxV * th, gyV * th};
     const int32_t du = ToFixed(map.ux), dv = ToFixed(map.vx);
     const bool additive = drawMode == 1;
-    if (!additive && color == 0xFFFFFFFFu && !texture->hasAlpha && !texture->hasTrans && du == 65536 && dv == 0)
-        return false; // row copies, which DrawPlane's loops make
+    if (RowCopies(Opaque(texture), color, additive, du, dv))
+        return false; // DrawPlane's loops make them
     PolygonEdges edges;
     double top, bottom;
     edges.count = D3DFlatSpan::QuadEdges(px, py, det > 0, edges.edges, top, bottom);
@@ -1137,7 +1146,7 @@ void D3DInterface::DrawPlane(const Plane& plane, const Rect& clip, uint32_t* dst
                              bool bilinear, bool wrap)
 {
     const Polygon& poly = plane.poly;
-    const Stage s1{texture, texels, texture != nullptr && !texture->hasAlpha && !texture->hasTrans};
+    const Stage s1{texture, texels, Opaque(texture)};
     const Stage s2{texture2, texels2, false};
     const bool additive = drawMode == 1;
     const int32_t pitch = target->width;
